@@ -1,0 +1,260 @@
+#include "reckoning/conversions.h"
+
+#include <charconv>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+
+#include "reckoning/exceptions.h"
+
+namespace orvane {
+namespace {
+
+namespace chr = std::chrono;
+
+// Character classes by value, never by the C library's locale.
+constexpr bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+constexpr int HexValue(char c) {
+  if (IsDigit(c))
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+constexpr char Lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// A real date of the years 1 to 9999, or nothing.
+std::optional<TDateTime> MakeDate(std::int32_t year, std::int32_t month, std::int32_t day) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31)
+    return std::nullopt;
+  const chr::year_month_day ymd{chr::year{year}, chr::month{static_cast<unsigned>(month)},
+                                chr::day{static_cast<unsigned>(day)}};
+  if (!ymd.ok())
+    return std::nullopt;
+  return TDateTime{chr::sys_days{ymd}};
+}
+
+// Reads a date text left to right; every method answers false when the text
+// does not have the required shape at the current position.
+class DateScanner {
+ public:
+  DateScanner(std::string_view text, char separator) : text_(text), separator_(separator) {}
+
+  void SkipBlanks() {
+    while (pos_ < text_.size() && text_[pos_] == ' ')
+      ++pos_;
+  }
+  bool AtEnd() const { return pos_ == text_.size(); }
+  bool Separator() {
+    if (pos_ < text_.size() && text_[pos_] == separator_) {
+      ++pos_;
+      return true;
+    }
+    return false;
+  }
+  // A run of digits, taken while the value read so far is below 1000, so the
+  // value never exceeds 9999.
+  bool Number(std::int32_t& value) {
+    if (pos_ >= text_.size() || !IsDigit(text_[pos_]))
+      return false;
+    value = 0;
+    while (pos_ < text_.size() && IsDigit(text_[pos_]) && value < 1000) {
+      value = value * 10 + (text_[pos_] - '0');  // [0, 9999]
+      ++pos_;
+    }
+    return true;
+  }
+
+ private:
+  std::string_view text_;
+  char separator_;
+  std::size_t pos_ = 0;
+};
+
+[[noreturn]] void ThrowInvalidDate(std::string_view text) {
+  throw EConvertError("'" + std::string(text) + "' is not a valid date");
+}
+
+[[noreturn]] void ThrowInvalidInteger(std::string_view text) {
+  throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+}
+
+}  // namespace
+
+DateOrder DateOrderOf(std::string_view short_date_format) {
+  for (const char c : short_date_format) {
+    switch (Lower(c)) {
+      case 'd':
+        return DateOrder::DayMonthYear;
+      case 'm':
+        return DateOrder::MonthDayYear;
+      case 'y':
+        return DateOrder::YearMonthDay;
+      default:
+        break;
+    }
+  }
+  return DateOrder::MonthDayYear;
+}
+
+TDateTime StrToDate(std::string_view text, const TFormatSettings& settings, const Clock& clock) {
+  DateScanner scan(text, settings.DateSeparator);
+  std::int32_t n[3] = {0, 0, 0};
+  int count = 0;
+
+  scan.SkipBlanks();
+  if (!scan.Number(n[0]))
+    ThrowInvalidDate(text);
+  scan.SkipBlanks();
+  if (!scan.Separator())
+    ThrowInvalidDate(text);
+  scan.SkipBlanks();
+  if (!scan.Number(n[1]))
+    ThrowInvalidDate(text);
+  scan.SkipBlanks();
+  count = 2;
+  if (scan.Separator()) {
+    scan.SkipBlanks();
+    if (!scan.Number(n[2]))
+      ThrowInvalidDate(text);
+    scan.SkipBlanks();
+    count = 3;
+  }
+  if (!scan.AtEnd())
+    ThrowInvalidDate(text);
+
+  const DateOrder order = DateOrderOf(settings.ShortDateFormat);
+  std::int32_t year = 0;
+  std::int32_t month = 0;
+  std::int32_t day = 0;
+  if (count == 3) {
+    switch (order) {
+      case DateOrder::MonthDayYear:
+        month = n[0], day = n[1], year = n[2];
+        break;
+      case DateOrder::DayMonthYear:
+        day = n[0], month = n[1], year = n[2];
+        break;
+      case DateOrder::YearMonthDay:
+        year = n[0], month = n[1], day = n[2];
+        break;
+    }
+    if (year <= 99)
+      year += 1900;  // the value counts, not the digits typed
+  } else {
+    // Two numbers: day first only under a day-first format, else month first.
+    if (order == DateOrder::DayMonthYear) {
+      day = n[0], month = n[1];
+    } else {
+      month = n[0], day = n[1];
+    }
+    year = static_cast<int>(clock.Today().year());
+  }
+
+  if (const auto value = MakeDate(year, month, day))
+    return *value;
+  ThrowInvalidDate(text);
+}
+
+DecodedDate DecodeDate(TDateTime value) {
+  const chr::year_month_day ymd{value.Day()};
+  return DecodedDate{static_cast<std::uint16_t>(static_cast<int>(ymd.year())),
+                     static_cast<std::uint16_t>(static_cast<unsigned>(ymd.month())),
+                     static_cast<std::uint16_t>(static_cast<unsigned>(ymd.day()))};
+}
+
+TDateTime EncodeDate(std::int32_t year, std::int32_t month, std::int32_t day) {
+  if (const auto value = MakeDate(year, month, day))
+    return *value;
+  throw EConvertError("Invalid argument to date encode");
+}
+
+std::string FormatDateTime(std::string_view format, TDateTime value) {
+  const DecodedDate date = DecodeDate(value);
+  std::string out;
+  std::size_t i = 0;
+  while (i < format.size()) {
+    const char c = format[i];
+    if (c == '"') {
+      const std::size_t close = format.find('"', i + 1);
+      if (close == std::string_view::npos) {
+        throw std::invalid_argument("date format has an unclosed quote: " + std::string(format));
+      }
+      out.append(format.substr(i + 1, close - i - 1));
+      i = close + 1;
+      continue;
+    }
+    if (c == ' ') {
+      out += ' ';
+      ++i;
+      continue;
+    }
+    // A run of the same letter is one element; its length chooses the form.
+    std::size_t run = 1;
+    while (i + run < format.size() && Lower(format[i + run]) == Lower(c))
+      ++run;
+    const char letter = Lower(c);
+    if (letter == 'd' && run == 2) {
+      out += static_cast<char>('0' + date.day / 10);
+      out += static_cast<char>('0' + date.day % 10);
+    } else if (letter == 'm' && run == 4) {
+      out.append(LongMonthNames[date.month - 1u]);
+    } else if (letter == 'y' && (run == 4 || run == 5)) {
+      const unsigned y = date.year;  // [1, 9999]: always four digits
+      out += static_cast<char>('0' + y / 1000);
+      out += static_cast<char>('0' + y / 100 % 10);
+      out += static_cast<char>('0' + y / 10 % 10);
+      out += static_cast<char>('0' + y % 10);
+    } else {
+      throw std::invalid_argument("unsupported date format element '" +
+                                  std::string(format.substr(i, run)) + "'");
+    }
+    i += run;
+  }
+  return out;
+}
+
+std::int32_t StrToInt(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ')
+    ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  const bool hex = i < text.size() && text[i] == '$';
+  if (hex)
+    ++i;
+  if (i == text.size())
+    ThrowInvalidInteger(text);
+
+  // Accumulate the magnitude; one past INT32_MAX is allowed for "-2147483648".
+  const std::int64_t limit =
+      static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + (negative ? 1 : 0);
+  const int base = hex ? 16 : 10;
+  std::int64_t magnitude = 0;
+  for (; i < text.size(); ++i) {
+    const int digit = hex ? HexValue(text[i]) : (IsDigit(text[i]) ? text[i] - '0' : -1);
+    if (digit < 0)
+      ThrowInvalidInteger(text);
+    magnitude = magnitude * base + digit;
+    if (magnitude > limit)
+      ThrowInvalidInteger(text);
+  }
+  return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+std::string IntToStr(std::int64_t value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+}  // namespace orvane

@@ -1,0 +1,98 @@
+// The date and number conversions of the Update command, with their format
+// settings.
+//
+// These are the only ways the command turns field texts into dates and
+// numbers and dates into answer text. They are written from what the command
+// relies on, to the character of their messages, and depend on nothing of
+// the C library's locale: only the settings passed in change what they do.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "reckoning/clock.h"
+#include "reckoning/date_value.h"
+
+namespace orvane {
+
+// The format settings that the conversions read. Made once at start-up from
+// the regional settings (see regional_settings.h) and not changed after.
+struct TFormatSettings {
+  // The one character between the numbers of a date; shown by the masked
+  // date fields in their separator cells.
+  char DateSeparator = '/';
+  // Only the first of the letters d, m and y (either case) counts: it decides
+  // the order of day, month and year in typed dates.
+  std::string ShortDateFormat = "m/d/yy";
+};
+
+// The full month names, indexed 0 for January. Fixed texts of the program,
+// the same under every regional setting.
+inline constexpr std::array<std::string_view, 12> LongMonthNames = {
+    "January", "February", "March",     "April",   "May",      "June",
+    "July",    "August",   "September", "October", "November", "December"};
+
+// The order in which the numbers of a typed date are read.
+enum class DateOrder { MonthDayYear, DayMonthYear, YearMonthDay };
+
+// The order chosen by the first of d, m and y (either case) in a short date
+// format; month first when there is none.
+// Example:
+//   DateOrderOf("m/d/yy")      // MonthDayYear
+//   DateOrderOf("dd.MM.yyyy")  // DayMonthYear
+//   DateOrderOf("yyyy-MM-dd")  // YearMonthDay
+DateOrder DateOrderOf(std::string_view short_date_format);
+
+// Reads a date: a number, the separator and a number, then optionally a second
+// separator and a third number, with blanks (spaces) allowed around each
+// number and separator. Digits of a number are taken while its value is
+// below 1000. A year of 0 to 99 among three numbers means 1900 to 1999; with
+// two numbers the year is the current one of `clock`. The result must be a
+// real date from year 1 to 9999.
+// Throws EConvertError "'<text>' is not a valid date" otherwise.
+// Example (separator "/", format "m/d/yy"):
+//   StrToDate("12/05/1990", fs, clock)  // 5 December 1990
+//   StrToDate("1 /05/  90", fs, clock)  // 5 January 1990
+//   StrToDate("  /  /    ", fs, clock)  // throws "'  /  /    ' is not a valid date"
+TDateTime StrToDate(std::string_view text, const TFormatSettings& settings, const Clock& clock);
+
+// The year, month and day of a date value.
+struct DecodedDate {
+  std::uint16_t year;   // [1, 9999]
+  std::uint16_t month;  // [1, 12]
+  std::uint16_t day;    // [1, 31]
+};
+DecodedDate DecodeDate(TDateTime value);
+
+// The value of a real date: year 1 to 9999, month 1 to 12, day within the
+// month under the Gregorian leap-year rule. Anything else (a zero or negative
+// number included) throws EConvertError "Invalid argument to date encode".
+// Example:
+//   EncodeDate(2000, 2, 29)  // 29 February 2000
+//   EncodeDate(1999, 2, 29)  // throws
+TDateTime EncodeDate(std::int32_t year, std::int32_t month, std::int32_t day);
+
+// Writes a date value by a format read left to right. The elements known are
+// text between double quotes (written without them), a space, "dd" (day in
+// two digits), "mmmm" (the month's full name from `LongMonthNames`) and a run
+// of four or five "y" (the year in four digits). Any other element is a fault
+// of the caller's format and throws std::invalid_argument naming it.
+// Example:
+//   FormatDateTime("\"Abt\" dd mmmm yyyy", EncodeDate(999, 12, 25))  // "Abt 25 December 0999"
+std::string FormatDateTime(std::string_view format, TDateTime value);
+
+// Reads a signed 32-bit integer: any number of leading spaces, then an
+// optional sign, then decimal digits, or "$" and hexadecimal digits, to the
+// very end of the text.
+// Throws EConvertError "'<text>' is not a valid integer value" otherwise.
+// Example:
+//   StrToInt("  7")  // 7
+//   StrToInt("1 2")  // throws "'1 2' is not a valid integer value"
+std::int32_t StrToInt(std::string_view text);
+
+// Writes an integer in decimal: a leading "-" when negative, no padding.
+std::string IntToStr(std::int64_t value);
+
+}  // namespace orvane

@@ -1,0 +1,34 @@
+// Failures are exceptions that carry the message text the user is shown.
+// Nothing in Orvane returns error codes; an exception that leaves an event
+// handler ends that handler only and is shown in the error box, its message
+// with a full stop appended.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace orvane {
+
+// The root of Orvane's own exceptions. `ClassName` names the class in the box
+// of an error that escapes start-up.
+class Exception : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+  virtual const char* ClassName() const noexcept { return "Exception"; }
+};
+
+// A text that is no date or number, or a year, month and day that make no
+// real date.
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+  const char* ClassName() const noexcept override { return "EConvertError"; }
+};
+
+// The message exactly as the error box shows it: the exception's message with
+// a full stop always appended.
+inline std::string ShownMessage(const std::exception& e) {
+  return std::string(e.what()) + ".";
+}
+
+}  // namespace orvane

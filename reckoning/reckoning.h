@@ -1,0 +1,178 @@
+// The reckoning core: the three calculations behind the Update command, as
+// pure integer arithmetic on calendar dates and ages in years, months and days.
+//
+// The core reckons with the fixed month lengths of `MonthLengths` and with
+// nothing else. February always has 28 days and no leap-year rule applies
+// here; the answers are approximate on purpose (the program writes its dates
+// as "Abt" dates). The core knows nothing of texts, fields or date values:
+// the Update command converts the field texts into the arguments, makes sure
+// that the birth date is not after the event date, and encodes the results,
+// rejecting a result triple that is no real date.
+//
+// WORKING VALUES
+//
+// Each calculation keeps a running year Y, month M and day D as signed 16-bit
+// integers. Every addition or subtraction is done at 32-bit width and its low
+// 16 bits are stored back; every comparison is signed. Within the argument
+// ranges below no working value leaves the signed 16-bit range, so the
+// wrapping never shows; it only fixes what happens outside them.
+//
+// CASE STUDY: the month lengths of an age
+//
+// In the age reckoning M is not a calendar month but a number of months, and
+// the lengths it borrows and carries are taken by that number: the "count
+// length" of a month count m is `MonthLengths` entry m for m in [1, 12], and
+// entry 12 (31 days) for m = 0. It is neither the length of the birth month
+// nor that of the event month. So from 20 January 2000 to 10 March 2000 the
+// day borrow turns 2 months and -10 days into 1 month and -10 + 31 = 21 days
+// (entry 1, because the count is 1 after the borrow), and from 31 May 1999 to
+// 30 June 1999 the age is 0 months 30 days: a count of 0 months borrows and
+// carries 31 days, so 30 days never make a month. With 28-day Februaries,
+// 1 January 1999 to 30 March 1999 carries 2 months 29 days into 3 months 1 day.
+//
+// CASE STUDY: stepping a date back or forth by an age
+//
+// `CalcBirthDate` subtracts days first, then months, then years, and each day
+// borrow adds the length of the month it moves back into. It does not bring
+// the day back into its month afterwards: 31 March 2000 less one month is
+// (2000, 2, 31), which the Update command's encode step rejects.
+// `CalcEventDate` adds years, then months, then days, and carries the day into
+// the next month while it exceeds the fixed length of the current one; so
+// 31 January 2000 plus one month is 3 March 2000, and even 29 February 2000
+// plus nothing is 1 March 2000.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "reckoning/calendar_types.h"
+
+namespace orvane {
+
+// Month lengths by calendar month number, February always 28 days.
+// Indexed 1 to 12; entry 0 is a placeholder that no lookup uses, and
+// `MonthLength` is the way to look one up.
+inline constexpr std::array<std::uint16_t, 13> MonthLengths = {0,  31, 28, 31, 30, 31, 30,
+                                                               31, 31, 30, 31, 30, 31};
+
+// The length of calendar month m from `MonthLengths`.
+// Preconditions: m is in [1, 12]. Outside it (only reachable with arguments
+// outside the documented ranges) the result is 31, so no lookup leaves the
+// table.
+constexpr std::int32_t MonthLength(std::int32_t m) {
+  return (m >= 1 && m <= 12) ? MonthLengths[static_cast<std::size_t>(m)] : 31;
+}
+
+// The count length of a month count m: the length of month m, and 31 days
+// (entry 12) for m = 0.
+constexpr std::int32_t CountLength(std::int32_t m) {
+  return m == 0 ? MonthLengths[12] : MonthLength(m);
+}
+
+namespace detail {
+// Stores the low 16 bits of a 32-bit working result (modular since C++20).
+constexpr std::int16_t Low16(std::int32_t v) {
+  return static_cast<std::int16_t>(v);
+}
+static_assert(Low16(32767 + 1) == -32768);
+}  // namespace detail
+
+// The age at an event.
+// Preconditions: both dates are real dates (year [1, 9999], month [1, 12], day
+// within the month of that year; 29 February can arrive), birth <= event.
+// Then years >= 0, months in [0, 11] and days in [0, 30].
+// Example:
+//   CalcAgeAtEvent({1950, 3, 15}, {1990, 3, 15})  // {40, 0, 0}
+//   CalcAgeAtEvent({2000, 1, 31}, {2000, 4, 1})   // {0, 1, 29}
+constexpr AgeSpan CalcAgeAtEvent(CalendarDate birth, CalendarDate event) {
+  using detail::Low16;
+  std::int16_t y = Low16(event.year - birth.year);    // [0, 9998]
+  std::int16_t m = Low16(event.month - birth.month);  // [-11, 11]
+  std::int16_t d = Low16(event.day - birth.day);      // [-30, 30]
+
+  // Day borrow: take one month count and add its count length.
+  while (d < 0) {
+    m = Low16(m - 1);
+    while (m < 0) {
+      y = Low16(y - 1);
+      m = Low16(m + 12);
+    }
+    d = Low16(d + CountLength(m));
+  }
+  // Month borrow (has work only when the days needed no borrow).
+  while (m < 0) {
+    y = Low16(y - 1);
+    m = Low16(m + 12);
+  }
+  // d is now in [0, 30] and m in [0, 11]. Day carry: only a count of 2 months
+  // with 29 or 30 days has work here, since February counts 28.
+  while (d > CountLength(m)) {
+    d = Low16(d - CountLength(m));
+    m = Low16(m + 1);
+  }
+  return AgeSpan{y, m, d};
+}
+
+// The approximate date of birth: the event date less an age.
+// Preconditions: the event date is a real date; each count is in [0, 999].
+// The result has month in [1, 12] and day in [1, 31] but need not be a real
+// date, and its year can fall below 1.
+// Example:
+//   CalcBirthDate({2000, 1, 5}, 0, 0, 10)   // {1999, 12, 26}
+//   CalcBirthDate({2000, 3, 31}, 0, 1, 0)   // {2000, 2, 31}: no real date
+constexpr CalendarDate CalcBirthDate(CalendarDate event, std::int32_t years, std::int32_t months,
+                                     std::int32_t days) {
+  using detail::Low16;
+  std::int16_t y = event.year;
+  std::int16_t m = event.month;
+  std::int16_t d = Low16(event.day - days);  // [-998, 31]
+
+  // Day borrow: move back a month and add the length of that month.
+  while (d < 1) {
+    m = Low16(m - 1);
+    while (m < 1) {
+      y = Low16(y - 1);
+      m = Low16(m + 12);
+    }
+    d = Low16(d + MonthLength(m));
+  }
+  m = Low16(m - months);
+  while (m < 1) {
+    y = Low16(y - 1);
+    m = Low16(m + 12);
+  }
+  y = Low16(y - years);
+  return CalendarDate{y, m, d};
+}
+
+// The approximate date of the event: the birth date plus an age.
+// Preconditions: the birth date is a real date; each count is in [0, 999].
+// The result is a real date of the proleptic Gregorian calendar unless its
+// year exceeds 9999; it is never 29 February.
+// Example:
+//   CalcEventDate({2000, 1, 31}, 0, 1, 0)   // {2000, 3, 3}
+//   CalcEventDate({2000, 2, 29}, 0, 0, 0)   // {2000, 3, 1}
+constexpr CalendarDate CalcEventDate(CalendarDate birth, std::int32_t years, std::int32_t months,
+                                     std::int32_t days) {
+  using detail::Low16;
+  std::int16_t y = Low16(birth.year + years);
+  std::int16_t m = Low16(birth.month + months);  // [1, 1011]
+  while (m > 12) {
+    y = Low16(y + 1);
+    m = Low16(m - 12);
+  }
+  std::int16_t d = Low16(birth.day + days);  // [1, 1030]
+
+  // Day carry: pass the fixed length of the current month and move on.
+  while (d > MonthLength(m)) {
+    d = Low16(d - MonthLength(m));
+    m = Low16(m + 1);
+    while (m > 12) {
+      y = Low16(y + 1);
+      m = Low16(m - 12);
+    }
+  }
+  return CalendarDate{y, m, d};
+}
+
+}  // namespace orvane

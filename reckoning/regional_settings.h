@@ -1,0 +1,51 @@
+// The regional settings: read once at start-up, before any window exists,
+// and turned into the format settings of the conversions.
+//
+// Two keys matter. "sDate" gives `DateSeparator` (its first character; an
+// empty value counts as missing; "/" when missing) and "sShortDate" gives
+// `ShortDateFormat` (only its first 15 characters count; "m/d/yy" when
+// missing). Where the key values come from is the platform's affair (see
+// `ReadSystemRegionalKeys`); turning them into settings is pure.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "reckoning/conversions.h"
+
+namespace orvane {
+
+struct RegionalKeys {
+  std::optional<std::string> sDate;       // UTF-8
+  std::optional<std::string> sShortDate;  // UTF-8
+};
+
+// The format settings from the key values.
+//
+// The separator is one character that the masked date fields show and that
+// a date must use between its numbers. A first character that cannot serve
+// as one (a digit, which would be read as part of a number; a blank, which
+// the date reading skips; "_", the mark of an unfilled cell; a control
+// character; or a character outside ASCII, which is not one byte of text)
+// leaves the default "/" in force, so that the date fields stay usable.
+// Example:
+//   SettingsFromKeys({".", "dd.MM.yyyy"})  // {'.', "dd.MM.yyyy"}
+//   SettingsFromKeys({"", std::nullopt})   // {'/', "m/d/yy"}
+TFormatSettings SettingsFromKeys(const RegionalKeys& keys);
+
+// The key values that a C library short date format (`D_FMT`, such as
+// "%d.%m.%Y") stands for: "sDate" is its first literal character, and
+// "sShortDate" its day, month and year fields in order, joined by that
+// character. Either is missing when the format has none.
+// Example:
+//   KeysFromCDateFormat("%m/%d/%y")  // {"/", "m/d/yy"}
+//   KeysFromCDateFormat("%Y-%m-%d")  // {"-", "yyyy-m-d"}
+RegionalKeys KeysFromCDateFormat(std::string_view d_fmt);
+
+// The key values of the user's regional configuration, as the platform holds
+// them; missing keys where it tells nothing. Reads the system each time it is
+// called: the program calls it once, at start-up.
+RegionalKeys ReadSystemRegionalKeys();
+
+}  // namespace orvane

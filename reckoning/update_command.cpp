@@ -1,0 +1,64 @@
+#include "reckoning/update_command.h"
+
+#include "reckoning/exceptions.h"
+#include "reckoning/reckoning.h"
+
+namespace orvane {
+namespace {
+
+CalendarDate ToCalendarDate(TDateTime value) {
+  const DecodedDate d = DecodeDate(value);
+  return CalendarDate{static_cast<std::int16_t>(d.year), static_cast<std::int16_t>(d.month),
+                      static_cast<std::int16_t>(d.day)};
+}
+
+}  // namespace
+
+std::string AgeText(AgeSpan age) {
+  return "Years " + IntToStr(age.years) + " Months " + IntToStr(age.months) + " Days " +
+         IntToStr(age.days);
+}
+
+std::int32_t StrToCount(std::string_view text) {
+  const std::int32_t value = StrToInt(text);
+  if (value < 0 || value > 999) {
+    throw EConvertError("'" + std::string(text) + "' is not a count from 0 to 999");
+  }
+  return value;
+}
+
+void RunUpdateCommand(UpdateForm& form, const TFormatSettings& settings, const Clock& clock) {
+  if (form.RBageChecked()) {
+    const TDateTime event = StrToDate(form.EventText(), settings, clock);
+    const TDateTime birth = StrToDate(form.BirthText(), settings, clock);
+    if (birth > event) {
+      form.SetAnswerText(std::string(kBirthOnOrBeforeEvent));
+    } else {
+      form.SetAnswerText(AgeText(CalcAgeAtEvent(ToCalendarDate(birth), ToCalendarDate(event))));
+    }
+  }
+  if (form.RbBirthChecked()) {
+    const CalendarDate event = ToCalendarDate(StrToDate(form.EventText(), settings, clock));
+    const std::int32_t days = StrToCount(form.DaysText());
+    const std::int32_t months = StrToCount(form.MonthsText());
+    const std::int32_t years = StrToCount(form.YearsText());
+    const CalendarDate birth = CalcBirthDate(event, years, months, days);
+    form.SetAnswerText(
+        FormatDateTime(kBirthDateFormat, EncodeDate(birth.year, birth.month, birth.day)));
+  }
+  if (form.RBEventChecked()) {
+    const CalendarDate birth = ToCalendarDate(StrToDate(form.BirthText(), settings, clock));
+    const std::int32_t years = StrToCount(form.YearsText());
+    const std::int32_t months = StrToCount(form.MonthsText());
+    const std::int32_t days = StrToCount(form.DaysText());
+    const CalendarDate event = CalcEventDate(birth, years, months, days);
+    form.SetAnswerText(
+        FormatDateTime(kEventDateFormat, EncodeDate(event.year, event.month, event.day)));
+  }
+  if (form.AutoCopyChecked()) {
+    form.SelectAllAnswer();
+    form.CopyAnswerSelection();
+  }
+}
+
+}  // namespace orvane
