@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Installs a configured build into a temporary prefix and checks the desktop
+# data there as the desktop's own tools read it:
+#
+#   data/validate-install.sh BUILD_DIR
+#
+# desktop-file-validate for the desktop entry, appstreamcli for the AppStream
+# metadata (offline), man with its warnings for the manual page, and the icon
+# in every size the desktop entry may ask for. Exits non-zero when anything
+# fails; any complaint of a checker counts as a failure.
+set -uo pipefail
+
+if [[ $# -ne 1 ]]; then
+  echo "usage: $0 BUILD_DIR" >&2
+  exit 2
+fi
+build=$1
+id=org.orvane.Orvane
+
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+pass() { echo "ok: $*"; }
+
+# Runs a checker; it passes when it exits 0 and says nothing at all.
+check() {
+  local what=$1
+  shift
+  local said
+  if said=$("$@" 2>&1) && [[ -z $said ]]; then
+    pass "$what"
+  else
+    fail "$what"
+    [[ -n $said ]] && printf '%s\n' "$said" >&2
+  fi
+}
+
+if ! said=$(cmake --install "$build" --prefix "$prefix" 2>&1); then
+  printf '%s\n' "$said" >&2
+  echo "FAIL: cmake --install $build" >&2
+  exit 1
+fi
+
+share=$prefix/share
+for tool in desktop-file-validate appstreamcli man; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed"
+done
+
+desktop=$share/applications/$id.desktop
+metainfo=$share/metainfo/$id.metainfo.xml
+manpage=$share/man/man1/orvane-calc.1
+for file in "$desktop" "$metainfo" "$manpage" "$share/icons/hicolor/scalable/apps/$id.svg"; do
+  [[ -f $file ]] || fail "not installed: ${file#"$prefix"/}"
+done
+
+[[ -f $desktop ]] && check "desktop entry" desktop-file-validate "$desktop"
+
+# appstreamcli says how the validation went even when nothing is wrong, so
+# its exit status decides; --strict fails it on every issue above the
+# pedantic ones.
+if [[ -f $metainfo ]]; then
+  if said=$(appstreamcli validate --no-net --strict --no-color "$metainfo" 2>&1); then
+    pass "AppStream metadata"
+  else
+    fail "AppStream metadata"
+    printf '%s\n' "$said" >&2
+  fi
+fi
+
+if [[ -f $manpage ]]; then
+  check "manual page" bash -c 'MANWIDTH=80 man --warnings -l "$1" 2>&1 >/dev/null' _ "$manpage"
+fi
+
+# Each PNG is a PNG of its size: the width and height of its header.
+for size in 16 32 48 64 128 256; do
+  png=$share/icons/hicolor/${size}x${size}/apps/$id.png
+  if [[ ! -f $png ]]; then
+    fail "not installed: ${png#"$prefix"/}"
+    continue
+  fi
+  header=$(od -An -tx1 -j0 -N24 "$png" | tr -d ' \n')
+  expected=$(printf '89504e470d0a1a0a0000000d49484452%08x%08x' "$size" "$size")
+  if [[ $header == "$expected" ]]; then
+    pass "icon ${size}x${size}"
+  else
+    fail "icon ${size}x${size} is no PNG of that size"
+  fi
+done
+
+if ((failures)); then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "all checks passed"

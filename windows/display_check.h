@@ -1,0 +1,12 @@
+// Whether the program can open a display at all, asked before the toolkit
+// starts (which would otherwise end the process abruptly).
+#pragma once
+
+#include <string>
+
+namespace orvane::win {
+
+// False, with the reason in `why`, when no display can be opened.
+bool DisplayAvailable(std::string& why);
+
+}  // namespace orvane::win
