@@ -87,6 +87,8 @@ void TApplication::CreateWindows() {
   // is passed on, and its global stays empty.
   main_window_ = factories_.main_window(settings_, clock_);
   OrvaneFm = main_window_.get();
+  // The title names the program in the task list and under its icon.
+  main_window_->setWindowIconText(QApplication::applicationName());
   about_box_ = factories_.about_box();
   AboutBox = about_box_.get();
 }
