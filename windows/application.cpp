@@ -134,6 +134,7 @@ int RunOrvane(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", text.c_str());
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"),
                     QString::fromStdString(text), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);  // blanks of a quoted text shown as they are
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();

@@ -16,6 +16,7 @@ void ShowMessageBox(const ErrorBoxContent& content) {
   QPointer<QWidget> active = QApplication::activeWindow();
   QMessageBox box(QMessageBox::Critical, QString::fromStdString(content.caption),
                   QString::fromStdString(content.text), QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);  // blanks of a quoted text shown as they are
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
   if (active)
