@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program under Xvfb, driven with real keystrokes: a birth date and
 # an event date typed, "Age at Event" chosen, Auto Copy ticked, Enter pressed
-# in the answer box; the answer is read back from the system clipboard, and
-# the Close button ends the program with exit code 0.
+# in the answer box; the answer is read back from the system clipboard. Then
+# the about box is opened, and the Close button ends the program with exit
+# code 0 while the box is showing.
 set -u
 orvane=$1
 for tool in Xvfb xdotool xclip; do
@@ -48,8 +49,14 @@ if [[ $answer != "Years 40 Months 0 Days 0" ]]; then
   status=1
 fi
 
-# Answer -> About -> Close; Enter presses it and the program ends with 0.
-keys Tab Tab Return
+# Answer -> About: Enter shows the about box beside the main window.
+keys Tab Return
+about=$(timeout 10 xdotool search --sync --onlyvisible --name '^About$' | head -1)
+[[ -n $about ]] || { echo "FAIL: the about box did not appear"; status=1; }
+# Back in the main window, Close ends the program while the box is open.
+xdotool windowfocus --sync "$wid"
+sleep 0.2
+keys Tab Return
 for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app_pid" 2>/dev/null; then
   echo "FAIL: the program did not end on Close"
