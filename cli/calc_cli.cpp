@@ -1,8 +1,11 @@
 #include "cli/calc_cli.h"
 
+#include <array>
+#include <iostream>
 #include <optional>
 #include <string>
 
+#include "cli/batch.h"
 #include "reckoning/exceptions.h"
 #include "reckoning/update_command.h"
 
@@ -11,8 +14,9 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: orvane-calc MODE [--birth TEXT] [--event TEXT] [--years TEXT]\n"
-    "                        [--months TEXT] [--days TEXT]\n"
+    "                        [--months TEXT] [--days TEXT] [--gedcom]\n"
     "                        [--date-separator C] [--short-date-format FORMAT]\n"
+    "       orvane-calc batch [MODE] [OPTION]...   (orvane-calc batch --help)\n"
     "       orvane-calc --help | --version\n"
     "\n"
     "MODE is one of:\n"
@@ -23,6 +27,10 @@ constexpr std::string_view kUsage =
     "Each field takes the text its entry field would hold: a date as typed\n"
     "(\"12/05/1990\"), a count of 0 to 999 (\" 40\"). A field not given holds\n"
     "its start text: an empty date, or the count 0.\n"
+    "\n"
+    "--gedcom writes the answer as a GEDCOM value: a date as \"CAL 26 DEC 1999\",\n"
+    "an age as \"40y 0m 0d\"; \"Birth On Or Before Event\" then goes to standard\n"
+    "error with exit status 1.\n"
     "\n"
     "The order and separator of dates come from the locale's short date\n"
     "format; --date-separator and --short-date-format give them instead.\n"
@@ -55,14 +63,60 @@ int Usage(std::ostream& err, std::string_view problem) {
   return kUsageError;
 }
 
+constexpr std::array<std::string_view, 12> kGedcomMonths = {
+    "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
 }  // namespace
+
+TFormatSettings FormatSettingsFor(const std::optional<std::string>& date_separator,
+                                  const std::optional<std::string>& short_date_format,
+                                  const Environment& env) {
+  // Options stand in for the system's values of the same keys.
+  RegionalKeys keys = (date_separator && short_date_format) ? RegionalKeys{} : env.regional_keys();
+  if (date_separator)
+    keys.sDate = date_separator;
+  if (short_date_format)
+    keys.sShortDate = short_date_format;
+  return SettingsFromKeys(keys);
+}
+
+std::string EmptyDateText(const TFormatSettings& settings) {
+  return std::string("  ") + settings.DateSeparator + "  " + settings.DateSeparator + "    ";
+}
+
+std::optional<std::string> GedcomAnswer(const UpdateResult& result) {
+  switch (result.kind) {
+    case UpdateResult::Kind::Age:
+      return IntToStr(result.age.years) + "y " + IntToStr(result.age.months) + "m " +
+             IntToStr(result.age.days) + "d";
+    case UpdateResult::Kind::BirthDate:
+    case UpdateResult::Kind::EventDate: {
+      const CalendarDate& d = result.date;
+      std::string text = "CAL ";
+      text += IntToStr(d.day);
+      text += ' ';
+      text += kGedcomMonths[static_cast<std::size_t>(d.month - 1)];
+      text += ' ';
+      text += IntToStr(d.year);
+      return text;
+    }
+    case UpdateResult::Kind::BirthAfterEvent:
+    case UpdateResult::Kind::None:
+      break;
+  }
+  return std::nullopt;
+}
 
 int RunCalc(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
             const Environment& env) {
+  if (!args.empty() && args[0] == "batch")
+    return RunBatch(args.subspan(1), env.input ? *env.input : std::cin, out, err, env);
+
   ArgumentForm form;
   std::optional<std::string_view> mode;
   std::optional<std::string> birth, event;
   std::optional<std::string> separator, short_date_format;
+  bool gedcom = false;
 
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -73,6 +127,10 @@ int RunCalc(std::span<const std::string_view> args, std::ostream& out, std::ostr
     if (arg == "--version") {
       out << "Orvane 1.0b\n";
       return kAnswered;
+    }
+    if (arg == "--gedcom") {
+      gedcom = true;
+      continue;
     }
     if (arg.starts_with("--")) {
       // "--name TEXT" or "--name=TEXT"; a value may be empty or begin with "-".
@@ -98,6 +156,8 @@ int RunCalc(std::span<const std::string_view> args, std::ostream& out, std::ostr
         target = &separator;
       } else if (name == "--short-date-format") {
         target = &short_date_format;
+      } else if (name == "--gedcom") {
+        return Usage(err, "option '--gedcom' takes no value");
       } else {
         return Usage(err, "unknown option '" + std::string(name) + "'");
       }
@@ -129,26 +189,29 @@ int RunCalc(std::span<const std::string_view> args, std::ostream& out, std::ostr
     return Usage(err, "unknown MODE '" + std::string(*mode) + "' (age, birth or event)");
   }
 
-  // Options stand in for the system's values of the same keys.
-  RegionalKeys keys = (separator && short_date_format) ? RegionalKeys{} : env.regional_keys();
-  if (separator)
-    keys.sDate = separator;
-  if (short_date_format)
-    keys.sShortDate = short_date_format;
-  const TFormatSettings settings = SettingsFromKeys(keys);
+  const TFormatSettings settings = FormatSettingsFor(separator, short_date_format, env);
 
   // A date field not given is empty: its separator cells show the separator.
-  const std::string empty_date =
-      std::string("  ") + settings.DateSeparator + "  " + settings.DateSeparator + "    ";
+  const std::string empty_date = EmptyDateText(settings);
   form.birth = birth.value_or(empty_date);
   form.event = event.value_or(empty_date);
 
   const SystemClock system_clock;
+  UpdateResult result;
   try {
-    RunUpdateCommand(form, settings, env.clock ? *env.clock : system_clock);
+    RunUpdateCommand(form, settings, env.clock ? *env.clock : system_clock, &result);
   } catch (const Exception& e) {
     err << ShownMessage(e) << "\n";
     return kConversionError;
+  }
+  if (gedcom) {
+    const std::optional<std::string> value = GedcomAnswer(result);
+    if (!value) {  // "Birth On Or Before Event"
+      err << form.answer << "\n";
+      return kConversionError;
+    }
+    out << *value << "\n";
+    return kAnswered;
   }
   out << form.answer << "\n";
   return kAnswered;

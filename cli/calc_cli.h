@@ -1,21 +1,27 @@
 // orvane-calc: the Update command on texts given as arguments.
 //
 //   orvane-calc MODE [--birth TEXT] [--event TEXT] [--years TEXT]
-//                    [--months TEXT] [--days TEXT]
+//                    [--months TEXT] [--days TEXT] [--gedcom]
 //                    [--date-separator C] [--short-date-format FORMAT]
+//   orvane-calc batch ...   (see cli/batch.h)
 //
 // Each field option takes the text that the window's field would hold; a
 // field not given holds its start text. The answer goes to standard output;
 // a conversion error goes to standard error as the error box would show it.
+// With --gedcom the answer is written as a GEDCOM value instead.
 #pragma once
 
 #include <functional>
+#include <istream>
+#include <optional>
 #include <ostream>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "reckoning/clock.h"
 #include "reckoning/regional_settings.h"
+#include "reckoning/update_command.h"
 
 namespace orvane::cli {
 
@@ -24,11 +30,34 @@ enum ExitStatus : int { kAnswered = 0, kConversionError = 1, kUsageError = 2 };
 // What the tool takes from its surroundings, so that tests can set it.
 struct Environment {
   std::function<RegionalKeys()> regional_keys = ReadSystemRegionalKeys;
-  const Clock* clock = nullptr;  // the system clock when null
+  const Clock* clock = nullptr;   // the system clock when null
+  std::istream* input = nullptr;  // standard input when null
 };
 
 // Runs one call; `args` are the arguments after the program name.
 int RunCalc(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
             const Environment& env = {});
+
+// What the single form and the batch form share.
+
+// The format settings: the system's regional keys, with the options
+// --date-separator and --short-date-format standing in for them when given.
+TFormatSettings FormatSettingsFor(const std::optional<std::string>& date_separator,
+                                  const std::optional<std::string>& short_date_format,
+                                  const Environment& env);
+
+// The start text of a date field: blanks, with the separator in force in the
+// two separator cells ("  /  /    ").
+std::string EmptyDateText(const TFormatSettings& settings);
+
+// The start text of a number field.
+inline constexpr std::string_view kEmptyCountText = "0";
+
+// A reckoned result as a GEDCOM 5.5.1 value: a date as a date calculated
+// from an event date and an age, "CAL 26 DEC 1999" (the day without a
+// leading zero, the month by its GEDCOM abbreviation, the year as a number),
+// and an age in the AGE form, "40y 0m 0d". "Birth On Or Before Event" has no
+// GEDCOM form: nullopt, as when nothing was reckoned.
+std::optional<std::string> GedcomAnswer(const UpdateResult& result);
 
 }  // namespace orvane::cli

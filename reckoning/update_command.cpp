@@ -27,14 +27,21 @@ std::int32_t StrToCount(std::string_view text) {
   return value;
 }
 
-void RunUpdateCommand(UpdateForm& form, const TFormatSettings& settings, const Clock& clock) {
+void RunUpdateCommand(UpdateForm& form, const TFormatSettings& settings, const Clock& clock,
+                      UpdateResult* result) {
+  UpdateResult reckoned;
+  if (result)
+    *result = reckoned;
   if (form.RBageChecked()) {
     const TDateTime event = StrToDate(form.EventText(), settings, clock);
     const TDateTime birth = StrToDate(form.BirthText(), settings, clock);
     if (birth > event) {
       form.SetAnswerText(std::string(kBirthOnOrBeforeEvent));
+      reckoned = {UpdateResult::Kind::BirthAfterEvent, {}, {}};
     } else {
-      form.SetAnswerText(AgeText(CalcAgeAtEvent(ToCalendarDate(birth), ToCalendarDate(event))));
+      const AgeSpan age = CalcAgeAtEvent(ToCalendarDate(birth), ToCalendarDate(event));
+      form.SetAnswerText(AgeText(age));
+      reckoned = {UpdateResult::Kind::Age, age, {}};
     }
   }
   if (form.RbBirthChecked()) {
@@ -45,6 +52,7 @@ void RunUpdateCommand(UpdateForm& form, const TFormatSettings& settings, const C
     const CalendarDate birth = CalcBirthDate(event, years, months, days);
     form.SetAnswerText(
         FormatDateTime(kBirthDateFormat, EncodeDate(birth.year, birth.month, birth.day)));
+    reckoned = {UpdateResult::Kind::BirthDate, {}, birth};
   }
   if (form.RBEventChecked()) {
     const CalendarDate birth = ToCalendarDate(StrToDate(form.BirthText(), settings, clock));
@@ -54,7 +62,10 @@ void RunUpdateCommand(UpdateForm& form, const TFormatSettings& settings, const C
     const CalendarDate event = CalcEventDate(birth, years, months, days);
     form.SetAnswerText(
         FormatDateTime(kEventDateFormat, EncodeDate(event.year, event.month, event.day)));
+    reckoned = {UpdateResult::Kind::EventDate, {}, event};
   }
+  if (result)
+    *result = reckoned;
   if (form.AutoCopyChecked()) {
     form.SelectAllAnswer();
     form.CopyAnswerSelection();

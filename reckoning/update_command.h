@@ -63,7 +63,26 @@ std::string AgeText(AgeSpan age);
 // EConvertError "'<text>' is not a count from 0 to 999".
 std::int32_t StrToCount(std::string_view text);
 
-// Runs the command once on `form`.
-void RunUpdateCommand(UpdateForm& form, const TFormatSettings& settings, const Clock& clock);
+// What a run of the command reckoned, before it became answer text: lets a
+// caller write the very same result in another form.
+struct UpdateResult {
+  enum class Kind {
+    None,             // no mode button checked
+    Age,              // `age` holds the age at the event
+    BirthAfterEvent,  // the answer "Birth On Or Before Event"
+    BirthDate,        // `date` holds the approximate date of birth
+    EventDate,        // `date` holds the approximate date of the event
+  };
+  Kind kind = Kind::None;
+  AgeSpan age;
+  CalendarDate date;  // a real date: it passed the encode step
+
+  friend constexpr bool operator==(const UpdateResult&, const UpdateResult&) = default;
+};
+
+// Runs the command once on `form`. When `result` is given it receives what
+// the run reckoned; a run that fails with an error leaves it at `Kind::None`.
+void RunUpdateCommand(UpdateForm& form, const TFormatSettings& settings, const Clock& clock,
+                      UpdateResult* result = nullptr);
 
 }  // namespace orvane

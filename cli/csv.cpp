@@ -1,0 +1,391 @@
+#include "cli/csv.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+namespace orvane::cli {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::array<char, 3> kCandidateDelimiters = {',', '\t', ';'};
+
+std::string SystemError(int error) {
+  return std::strerror(error);
+}
+
+}  // namespace
+
+std::size_t StreamSource::Read(char* buffer, std::size_t size) {
+  in_.read(buffer, static_cast<std::streamsize>(size));
+  if (in_.bad())
+    throw Exception("cannot read the standard input");
+  return static_cast<std::size_t>(in_.gcount());
+}
+
+FileSource::FileSource(const std::string& path) : path_(path) {
+  file_ = std::fopen(path.c_str(), "rb");
+  if (!file_)
+    throw Exception("cannot read '" + path + "': " + SystemError(errno));
+}
+
+FileSource::~FileSource() {
+  if (file_)
+    std::fclose(file_);
+}
+
+std::size_t FileSource::Read(char* buffer, std::size_t size) {
+  const std::size_t got = std::fread(buffer, 1, size, file_);
+  if (got == 0 && std::ferror(file_))
+    throw Exception("cannot read '" + path_ + "': " + SystemError(errno));
+  return got;
+}
+
+char DetectDelimiter(std::string_view header) {
+  std::array<std::size_t, kCandidateDelimiters.size()> counts{};
+  bool quoted = false;
+  for (const char c : header) {
+    if (c == '"') {
+      quoted = !quoted;
+      continue;
+    }
+    if (quoted)
+      continue;
+    for (std::size_t k = 0; k < kCandidateDelimiters.size(); ++k) {
+      if (c == kCandidateDelimiters[k])
+        ++counts[k];
+    }
+  }
+  std::size_t best = 0;
+  for (std::size_t k = 1; k < counts.size(); ++k) {
+    if (counts[k] > counts[best])
+      best = k;
+  }
+  return kCandidateDelimiters[best];
+}
+
+CsvReader::CsvReader(ByteSource& source, std::optional<char> delimiter)
+    : CsvReader(source, delimiter, Limits{}) {}
+
+CsvReader::CsvReader(ByteSource& source, std::optional<char> delimiter, Limits limits)
+    : source_(source),
+      limits_(limits),
+      delimiter_(delimiter.value_or(',')),
+      detect_(!delimiter.has_value()) {
+  limits_.block = std::max<std::size_t>(limits_.block, 1);
+}
+
+std::string_view CsvReader::Field(std::size_t i) const {
+  const Span& s = fields_[i];
+  if (s.unescaped)
+    return std::string_view(unescaped_).substr(s.begin, s.size);
+  return std::string_view(buffer_.data() + s.begin, s.size);
+}
+
+void CsvReader::Fail(std::size_t at, std::string_view what) const {
+  const auto newlines = std::count(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_),
+                                   buffer_.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+  throw EInputError("line " + std::to_string(next_line_ + static_cast<std::uint64_t>(newlines)) +
+                    ": " + std::string(what));
+}
+
+bool CsvReader::Fill() {
+  if (at_end_)
+    return false;
+  const std::size_t pending = end_ - begin_;
+  if (pending > limits_.max_record) {
+    Fail(begin_, "the row is longer than " + std::to_string(limits_.max_record) +
+                     " bytes; does a quoted field lack its closing quote?");
+  }
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, pending);
+    begin_ = 0;
+    end_ = pending;
+  }
+  // One byte more than is read, for the LF that ends the plain scan.
+  if (buffer_.size() < end_ + limits_.block + 1)
+    buffer_.resize(end_ + limits_.block + 1);
+  const std::size_t got = source_.Read(buffer_.data() + end_, limits_.block);
+  end_ += got;
+  buffer_[end_] = '\n';
+  if (got == 0) {
+    at_end_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool CsvReader::Next() {
+  if (!started_) {
+    started_ = true;
+    while (end_ - begin_ < kByteOrderMark.size() && Fill()) {
+    }
+    const std::string_view start(buffer_.data() + begin_, end_ - begin_);
+    if (start.starts_with(kByteOrderMark)) {
+      begin_ += kByteOrderMark.size();
+    } else if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
+      Fail(begin_, "the input is UTF-16 text, not UTF-8");
+    }
+    if (detect_) {
+      // The first record, to its first line end outside quotes.
+      std::size_t scanned = begin_;
+      bool quoted = false;
+      for (;;) {
+        for (; scanned < end_; ++scanned) {
+          if (buffer_[scanned] == '"')
+            quoted = !quoted;
+          else if (buffer_[scanned] == '\n' && !quoted)
+            break;
+        }
+        if (scanned < end_)
+          break;
+        const std::size_t offset = scanned - begin_;
+        if (!Fill())
+          break;
+        scanned = begin_ + offset;
+      }
+      delimiter_ = DetectDelimiter(std::string_view(buffer_.data() + begin_, scanned - begin_));
+    }
+    for (const char c : {delimiter_, '\n', '\0'}) {
+      ends_field_[static_cast<unsigned char>(c)] = true;
+      stops_plain_[static_cast<unsigned char>(c)] = true;
+    }
+    stops_plain_['"'] = true;
+  }
+  for (;;) {
+    switch (ScanRecord()) {
+      case Scan::kRecord:
+        return true;
+      case Scan::kBlankLine:
+        continue;
+      case Scan::kNeedMore:
+        if (!Fill() && begin_ == end_)
+          return false;
+        continue;
+    }
+  }
+}
+
+// Scans one record from `begin_`. Asks for more input whenever the record
+// might go on past what the buffer holds, and then scans it again from its
+// start, so that nothing of a partial scan has to survive a refill.
+CsvReader::Scan CsvReader::ScanRecord() {
+  const char* const b = buffer_.data();
+  const std::size_t n = end_;
+  std::size_t i = begin_;
+  if (i == n)
+    return Scan::kNeedMore;  // at the end of the input, Next stops
+
+  field_count_ = 0;
+  unescaped_.clear();
+  std::uint64_t newlines = 0;
+  std::size_t record_end = 0;
+  std::string_view line_end;
+  const char delimiter = delimiter_;
+
+  // The common record first: one that the buffer holds to its line end, with
+  // no quote or NUL before it. Anything else takes the full scan below.
+  {
+    std::size_t j = i;
+    std::size_t value_begin = i;
+    for (;;) {
+      // The LF kept past the end of the buffer stops this at the latest.
+      while (!stops_plain_[static_cast<unsigned char>(b[j])])
+        ++j;
+      if (b[j] != delimiter)
+        break;
+      AddField(value_begin, j - value_begin, false);
+      value_begin = ++j;
+    }
+    if (j < n && b[j] == '\n') {
+      std::size_t value_end = j;
+      line_end = "\n";
+      if (value_end > value_begin && b[value_end - 1] == '\r') {
+        --value_end;
+        line_end = "\r\n";
+      }
+      AddField(value_begin, value_end - value_begin, false);
+      return Finish(value_end, j + 1, line_end, 0);
+    }
+    field_count_ = 0;
+  }
+
+  for (;;) {
+    if (b[i] == '"') {
+      const std::size_t opening = i;
+      const std::size_t value_begin = ++i;
+      std::size_t segment = i;
+      bool escaped = false;
+      std::size_t escaped_begin = 0;
+      for (;;) {
+        while (i < n && b[i] != '"' && b[i] != '\0') {
+          newlines += b[i] == '\n';
+          ++i;
+        }
+        if (i == n) {
+          if (at_end_)
+            Fail(opening, "a quoted field has no closing quote");
+          return Scan::kNeedMore;
+        }
+        if (b[i] == '\0')
+          Fail(i, "a NUL byte: this is no text");
+        if (i + 1 < n && b[i + 1] == '"') {
+          if (!escaped) {
+            escaped = true;
+            escaped_begin = unescaped_.size();
+          }
+          unescaped_.append(b + segment, i + 1 - segment);
+          i += 2;
+          segment = i;
+          continue;
+        }
+        break;  // the closing quote
+      }
+      if (escaped) {
+        unescaped_.append(b + segment, i - segment);
+        AddField(escaped_begin, unescaped_.size() - escaped_begin, true);
+      } else {
+        AddField(value_begin, i - value_begin, false);
+      }
+      ++i;
+      if (i == n) {
+        if (!at_end_)
+          return Scan::kNeedMore;
+        record_end = i;
+        break;
+      }
+      if (b[i] == delimiter) {
+        ++i;
+        if (i == n && !at_end_)
+          return Scan::kNeedMore;
+        if (i == n) {
+          AddField(i, 0, false);
+          record_end = i;
+          break;
+        }
+        continue;
+      }
+      if (b[i] == '\n') {
+        record_end = i++;
+        line_end = "\n";
+        break;
+      }
+      if (b[i] == '\r') {
+        if (i + 1 == n && !at_end_)
+          return Scan::kNeedMore;
+        if (i + 1 < n && b[i + 1] == '\n') {
+          record_end = i;
+          i += 2;
+          line_end = "\r\n";
+          break;
+        }
+      }
+      Fail(i, "text after the closing quote of a field");
+    }
+
+    const std::size_t value_begin = i;
+    while (i < n && !ends_field_[static_cast<unsigned char>(b[i])])
+      ++i;
+    if (i == n) {
+      if (!at_end_)
+        return Scan::kNeedMore;
+      AddField(value_begin, i - value_begin, false);
+      record_end = i;
+      break;
+    }
+    if (b[i] == '\0')
+      Fail(i, "a NUL byte: this is no text");
+    if (b[i] == delimiter) {
+      AddField(value_begin, i - value_begin, false);
+      ++i;
+      if (i == n) {
+        if (!at_end_)
+          return Scan::kNeedMore;
+        AddField(i, 0, false);
+        record_end = i;
+        break;
+      }
+      continue;
+    }
+    // A line end, CRLF or LF.
+    std::size_t value_end = i;
+    line_end = "\n";
+    if (value_end > value_begin && b[value_end - 1] == '\r') {
+      --value_end;
+      line_end = "\r\n";
+    }
+    AddField(value_begin, value_end - value_begin, false);
+    record_end = value_end;
+    ++i;
+    break;
+  }
+
+  return Finish(record_end, i, line_end, newlines);
+}
+
+CsvReader::Scan CsvReader::Finish(std::size_t record_end, std::size_t next,
+                                  std::string_view line_end, std::uint64_t newlines) {
+  line_ = next_line_;
+  next_line_ += newlines + (line_end.empty() ? 0 : 1);
+  raw_ = std::string_view(buffer_.data() + begin_, record_end - begin_);
+  line_end_ = line_end;
+  begin_ = next;
+  return raw_.empty() ? Scan::kBlankLine : Scan::kRecord;
+}
+
+void StreamSink::Write(std::string_view bytes) {
+  out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out_)
+    throw Exception("cannot write the standard output");
+}
+
+CsvWriter::CsvWriter(ByteSink& sink, char delimiter, std::string_view line_end, std::size_t block)
+    : sink_(sink), delimiter_(delimiter), line_end_(line_end), block_(block) {
+  for (const char c : {delimiter, '"', '\n', '\r'})
+    needs_quote_[static_cast<unsigned char>(c)] = true;
+  buffer_.resize(block_ + 4096);
+}
+
+void CsvWriter::Grow(std::size_t size) {
+  Flush();
+  if (size > buffer_.size())
+    buffer_.resize(size);
+}
+
+void CsvWriter::Field(std::string_view value) {
+  // At most the delimiter, two quotes and every character doubled.
+  char* out = Room(3 + 2 * value.size());
+  char* const start = out;
+  *out++ = delimiter_;
+  const bool quote = std::any_of(value.begin(), value.end(), [this](char c) {
+    return needs_quote_[static_cast<unsigned char>(c)];
+  });
+  if (!quote) {
+    out = std::copy(value.begin(), value.end(), out);
+  } else {
+    *out++ = '"';
+    for (const char c : value) {
+      if (c == '"')
+        *out++ = '"';
+      *out++ = c;
+    }
+    *out++ = '"';
+  }
+  used_ += static_cast<std::size_t>(out - start);
+}
+
+void CsvWriter::EndRecord() {
+  Raw(line_end_);
+  if (used_ >= block_)
+    Flush();
+}
+
+void CsvWriter::Flush() {
+  if (used_ == 0)
+    return;
+  sink_.Write(std::string_view(buffer_.data(), used_));
+  used_ = 0;
+}
+
+}  // namespace orvane::cli

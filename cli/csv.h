@@ -1,0 +1,205 @@
+// Delimited text, read and written a record at a time.
+//
+// The reader takes RFC 4180 text: fields split by one delimiter character,
+// records ended by CRLF or LF, a field that starts with a double quote runs
+// to the next lone double quote and may hold delimiters, line ends and
+// doubled quotes (each standing for one). A quote inside a field that does not
+// start with one is an ordinary character. A UTF-8 byte-order mark at the very
+// start is skipped, and text that starts with a UTF-16 one is refused; the
+// bytes are passed on as they stand, without decoding.
+//
+// It reads through one buffer, refilled from the source in large blocks, and
+// keeps nothing of a record once the next is read; a record longer than its
+// limit is refused, so memory stays the same however long the input is.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reckoning/exceptions.h"
+
+namespace orvane::cli {
+
+// Input that is not delimited text. The message names the line, as in
+// "line 3: a quoted field has no closing quote".
+class EInputError : public Exception {
+ public:
+  using Exception::Exception;
+  const char* ClassName() const noexcept override { return "EInputError"; }
+};
+
+// Where the reader's bytes come from.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Reads up to `size` bytes into `buffer`; 0 only at the end of the input.
+  // Throws Exception when the input cannot be read.
+  virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+};
+
+class StreamSource final : public ByteSource {
+ public:
+  explicit StreamSource(std::istream& in) : in_(in) {}
+  std::size_t Read(char* buffer, std::size_t size) override;
+
+ private:
+  std::istream& in_;
+};
+
+// A file opened for reading; throws Exception naming it when it cannot be.
+class FileSource final : public ByteSource {
+ public:
+  explicit FileSource(const std::string& path);
+  ~FileSource() override;
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+  std::size_t Read(char* buffer, std::size_t size) override;
+
+ private:
+  std::string path_;
+  std::FILE* file_ = nullptr;
+};
+
+// The delimiter that splits the most fields out of a header record: comma,
+// tab or semicolon, the earlier of them on a tie, comma when there is none.
+// Characters between double quotes do not count.
+char DetectDelimiter(std::string_view header);
+
+class CsvReader {
+ public:
+  struct Limits {
+    std::size_t block = std::size_t{1} << 20;        // bytes read from the source at once
+    std::size_t max_record = std::size_t{16} << 20;  // longest record accepted
+  };
+
+  // Without a delimiter, `DetectDelimiter` chooses one from the first record.
+  CsvReader(ByteSource& source, std::optional<char> delimiter);
+  CsvReader(ByteSource& source, std::optional<char> delimiter, Limits limits);
+
+  // Reads the next record. Lines without any character are no record and are
+  // passed over. False at the end of the input.
+  // Throws EInputError for text that is not delimited text.
+  bool Next();
+
+  // The delimiter given, or the one detected once `Next` has read the header.
+  char Delimiter() const { return delimiter_; }
+
+  // Of the record that `Next` read, valid until the next call:
+  std::size_t FieldCount() const { return field_count_; }
+  // A field's value, without its quotes and with doubled quotes made single.
+  std::string_view Field(std::size_t i) const;
+  // The record as it stands in the input, without its line end.
+  std::string_view Raw() const { return raw_; }
+  // "\r\n", "\n", or "" for a last record without a line end.
+  std::string_view LineEnd() const { return line_end_; }
+  // The number of the line on which the record starts, from 1.
+  std::uint64_t Line() const { return line_; }
+
+ private:
+  struct Span {
+    std::size_t begin, size;
+    bool unescaped;  // in `unescaped_` rather than in the buffer
+  };
+  enum class Scan { kRecord, kBlankLine, kNeedMore };
+
+  Scan ScanRecord();
+  // Takes the record from `begin_` to `record_end`, before its line end; the
+  // next record starts at `next`.
+  Scan Finish(std::size_t record_end, std::size_t next, std::string_view line_end,
+              std::uint64_t newlines);
+  void AddField(std::size_t begin, std::size_t size, bool unescaped) {
+    if (field_count_ == fields_.size())
+      fields_.resize(fields_.size() * 2 + 8);
+    fields_[field_count_++] = Span{begin, size, unescaped};
+  }
+  bool Fill();
+  [[noreturn]] void Fail(std::size_t at, std::string_view what) const;
+
+  ByteSource& source_;
+  Limits limits_;
+  char delimiter_ = ',';
+  bool detect_;
+  bool started_ = false;
+  bool at_end_ = false;  // the source has nothing more
+
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;  // the first byte not yet consumed
+  std::size_t end_ = 0;    // one past the last byte read
+
+  std::vector<Span> fields_;  // the first `field_count_` are the record's
+  std::size_t field_count_ = 0;
+  // Which bytes end an unquoted field: the delimiter, LF and NUL.
+  std::array<bool, 256> ends_field_{};
+  // And which bytes end the plain scan of a record without quotes.
+  std::array<bool, 256> stops_plain_{};
+  std::string unescaped_;
+  std::string_view raw_;
+  std::string_view line_end_;
+  std::uint64_t line_ = 0;
+  std::uint64_t next_line_ = 1;
+};
+
+// Where the writer's bytes go.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // Throws Exception when the bytes cannot be written.
+  virtual void Write(std::string_view bytes) = 0;
+};
+
+class StreamSink final : public ByteSink {
+ public:
+  explicit StreamSink(std::ostream& out) : out_(out) {}
+  void Write(std::string_view bytes) override;
+
+ private:
+  std::ostream& out_;
+};
+
+// Writes records into a buffer and hands it to the sink in large blocks.
+class CsvWriter {
+ public:
+  CsvWriter(ByteSink& sink, char delimiter, std::string_view line_end,
+            std::size_t block = std::size_t{1} << 20);
+
+  // Bytes that go out as they stand: a record that is already delimited text.
+  void Raw(std::string_view bytes) {
+    std::copy(bytes.begin(), bytes.end(), Room(bytes.size()));
+    used_ += bytes.size();
+  }
+  // A delimiter, then `value`, quoted when it holds the delimiter, a quote or
+  // a line end.
+  void Field(std::string_view value);
+  // Ends the record, and hands the buffer on once it holds a block.
+  void EndRecord();
+  // Hands on what the buffer holds.
+  void Flush();
+
+ private:
+  ByteSink& sink_;
+  char delimiter_;
+  std::string line_end_;
+  std::size_t block_;
+  // Where `size` more bytes can go; hands the buffer on first when needed.
+  char* Room(std::size_t size) {
+    if (used_ + size > buffer_.size())
+      Grow(size);
+    return buffer_.data() + used_;
+  }
+  void Grow(std::size_t size);
+
+  std::array<bool, 256> needs_quote_{};
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
+};
+
+}  // namespace orvane::cli
