@@ -178,6 +178,7 @@ TDateTime EncodeDate(std::int32_t year, std::int32_t month, std::int32_t day) {
 std::string FormatDateTime(std::string_view format, TDateTime value) {
   const DecodedDate date = DecodeDate(value);
   std::string out;
+  out.reserve(format.size() + 8);  // a month name is at most 9 letters for its 4
   std::size_t i = 0;
   while (i < format.size()) {
     const char c = format[i];

@@ -75,6 +75,11 @@ constexpr std::int16_t Low16(std::int32_t v) {
   return static_cast<std::int16_t>(v);
 }
 static_assert(Low16(32767 + 1) == -32768);
+// The twelve month lengths make a year of 365 days.
+static_assert(MonthLengths[1] + MonthLengths[2] + MonthLengths[3] + MonthLengths[4] +
+                  MonthLengths[5] + MonthLengths[6] + MonthLengths[7] + MonthLengths[8] +
+                  MonthLengths[9] + MonthLengths[10] + MonthLengths[11] + MonthLengths[12] ==
+              365);
 }  // namespace detail
 
 // The age at an event.
@@ -127,7 +132,14 @@ constexpr CalendarDate CalcBirthDate(CalendarDate event, std::int32_t years, std
   std::int16_t m = event.month;
   std::int16_t d = Low16(event.day - days);  // [-998, 31]
 
-  // Day borrow: move back a month and add the length of that month.
+  // Day borrow: move back a month and add the length of that month. Twelve
+  // borrows in a row move back to the same month of the year before and add
+  // the twelve lengths, 365 days; while d <= -365 all twelve are certain, so
+  // they are taken at once with the same result.
+  while (d <= -365) {
+    y = Low16(y - 1);
+    d = Low16(d + 365);
+  }
   while (d < 1) {
     m = Low16(m - 1);
     while (m < 1) {
@@ -137,9 +149,11 @@ constexpr CalendarDate CalcBirthDate(CalendarDate event, std::int32_t years, std
     d = Low16(d + MonthLength(m));
   }
   m = Low16(m - months);
-  while (m < 1) {
-    y = Low16(y - 1);
-    m = Low16(m + 12);
+  if (m < 1) {
+    // As many wraps of 12 months back as bring m into [1, 12], all at once.
+    const std::int32_t wraps = (12 - m) / 12;
+    y = Low16(y - wraps);
+    m = Low16(m + 12 * wraps);
   }
   y = Low16(y - years);
   return CalendarDate{y, m, d};
@@ -157,13 +171,22 @@ constexpr CalendarDate CalcEventDate(CalendarDate birth, std::int32_t years, std
   using detail::Low16;
   std::int16_t y = Low16(birth.year + years);
   std::int16_t m = Low16(birth.month + months);  // [1, 1011]
-  while (m > 12) {
-    y = Low16(y + 1);
-    m = Low16(m - 12);
+  if (m > 12) {
+    // As many wraps of 12 months on as bring m into [1, 12], all at once.
+    const std::int32_t wraps = (m - 1) / 12;
+    y = Low16(y + wraps);
+    m = Low16(m - 12 * wraps);
   }
   std::int16_t d = Low16(birth.day + days);  // [1, 1030]
 
   // Day carry: pass the fixed length of the current month and move on.
+  // Twelve carries in a row take 365 days and reach the same month of the
+  // next year; while d > 365 + 31 all twelve are certain (after eleven of
+  // them more than 31 days are left), so they are taken at once.
+  while (d > 365 + 31) {
+    y = Low16(y + 1);
+    d = Low16(d - 365);
+  }
   while (d > MonthLength(m)) {
     d = Low16(d - MonthLength(m));
     m = Low16(m + 1);

@@ -15,8 +15,12 @@ CalendarDate ToCalendarDate(TDateTime value) {
 }  // namespace
 
 std::string AgeText(AgeSpan age) {
-  return "Years " + IntToStr(age.years) + " Months " + IntToStr(age.months) + " Days " +
-         IntToStr(age.days);
+  std::string text;
+  text.reserve(32);
+  text.append("Years ").append(IntToStr(age.years));
+  text.append(" Months ").append(IntToStr(age.months));
+  text.append(" Days ").append(IntToStr(age.days));
+  return text;
 }
 
 std::int32_t StrToCount(std::string_view text) {

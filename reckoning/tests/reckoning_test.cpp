@@ -99,6 +99,55 @@ TEST(CalcEventDate, Cases) {
   }
 }
 
+// The reckonings step by step, one borrow or carry at a time, with nothing
+// taken at once: what the year-at-a-time steps must agree with.
+CalendarDate BirthDateStepByStep(CalendarDate e, int yc, int mc, int dc) {
+  int y = e.year, m = e.month, d = e.day - dc;
+  while (d < 1) {
+    if (--m < 1)
+      --y, m += 12;
+    d += MonthLength(m);
+  }
+  m -= mc;
+  while (m < 1)
+    --y, m += 12;
+  return CalendarDate{static_cast<std::int16_t>(y - yc), static_cast<std::int16_t>(m),
+                      static_cast<std::int16_t>(d)};
+}
+
+CalendarDate EventDateStepByStep(CalendarDate b, int yc, int mc, int dc) {
+  int y = b.year + yc, m = b.month + mc;
+  while (m > 12)
+    ++y, m -= 12;
+  int d = b.day + dc;
+  while (d > MonthLength(m)) {
+    d -= MonthLength(m);
+    if (++m > 12)
+      ++y, m -= 12;
+  }
+  return CalendarDate{static_cast<std::int16_t>(y), static_cast<std::int16_t>(m),
+                      static_cast<std::int16_t>(d)};
+}
+
+TEST(Reckoning, WholeYearsOfDaysAgreeWithStepByStep) {
+  for (int month = 1; month <= 12; ++month) {
+    for (int day = 1; day <= MonthLength(month) + (month == 2 ? 1 : 0); ++day) {
+      const CalendarDate from{2000, static_cast<std::int16_t>(month),
+                              static_cast<std::int16_t>(day)};
+      for (int days = 0; days <= 999; ++days) {
+        for (int months : {0, 7, 12, 13, 999}) {
+          ASSERT_EQ(CalcBirthDate(from, 3, months, days),
+                    BirthDateStepByStep(from, 3, months, days))
+              << month << "/" << day << " less " << days;
+          ASSERT_EQ(CalcEventDate(from, 3, months, days),
+                    EventDateStepByStep(from, 3, months, days))
+              << month << "/" << day << " plus " << days;
+        }
+      }
+    }
+  }
+}
+
 // Sweeps: every result over whole ranges keeps the bounds that the Update
 // command relies on.
 TEST(Reckoning, AgeBoundsOverEveryPairOfDaysInFourYears) {
