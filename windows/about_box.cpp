@@ -20,7 +20,8 @@ namespace {
 constexpr int kClientWidth = 298;
 constexpr int kClientHeight = 213;
 
-// A label at a designed position that sizes itself to its one line of text.
+// A label at a designed position; it sizes itself to its one line of text
+// when the box is laid out.
 QLabel* TextLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
                   const QFont& font) {
   auto* label = new QLabel(text, parent);
@@ -28,7 +29,7 @@ QLabel* TextLabel(QWidget* parent, const char* name, const QString& text, int le
   label->setTextFormat(Qt::PlainText);
   label->setFont(font);
   label->setAutoFillBackground(true);  // opaque, in the panel's white
-  label->setGeometry(QRect(ScaledRect(left, top, 0, 0).topLeft(), label->sizeHint()));
+  label->move(ScaledRect(left, top, 0, 0).topLeft());
   return label;
 }
 
@@ -45,7 +46,6 @@ TAboutBox::TAboutBox()
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("AboutBox"));
   setWindowTitle(QStringLiteral("About"));
-  setWindowIcon(MainIcon());
   setFont(FormFont());
   // Not a window that keeps the program running: closing the main window
   // ends the program even while the box is showing.
@@ -70,7 +70,6 @@ TAboutBox::TAboutBox()
 
   ProgramIcon = new QLabel(Panel1);
   ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
-  ProgramIcon->setPixmap(AcornPicture());
   ProgramIcon->setScaledContents(true);  // stretched to fill, proportions ignored
   ProgramIcon->setGeometry(ScaledRect(8, 8, 89, 81));
 
@@ -96,9 +95,7 @@ TAboutBox::TAboutBox()
   Comments->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   Comments->setWordWrap(true);
   Comments->setAutoFillBackground(true);
-  const QRect comments = ScaledRect(24, 104, 239, 26);
-  Comments->setGeometry(comments.x(), comments.y(), comments.width(),
-                        Comments->heightForWidth(comments.width()));
+  Comments->setGeometry(ScaledRect(24, 104, 239, 26));
 
   Label1 = TextLabel(Panel1, "Label1", QStringLiteral("orvane@example.org"), 104, 72, italic);
 
@@ -109,7 +106,21 @@ TAboutBox::TAboutBox()
   connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
 }
 
+void TAboutBox::LayOut() {
+  // Done when the box first shows, not at start-up: sizing the labels loads
+  // the bold and italic faces of the font, and the picture is decoded, only
+  // for a box that is seen.
+  if (laid_out_)
+    return;
+  laid_out_ = true;
+  ProgramIcon->setPixmap(AcornPicture());
+  for (QLabel* label : {ProductName, Version, Copyright, Label1})
+    label->resize(label->sizeHint());
+  Comments->resize(Comments->width(), Comments->heightForWidth(Comments->width()));
+}
+
 void TAboutBox::ShowBox() {
+  LayOut();
   if (QWidget* active = QApplication::activeWindow(); active && active != this)
     shown_from_ = active;
   const bool first = !placed_;
@@ -133,6 +144,8 @@ void TAboutBox::CentreOnScreen() {
 }
 
 void TAboutBox::setVisible(bool visible) {
+  if (visible)
+    LayOut();
   if (!visible && isVisible() && isActiveWindow() && shown_from_ && shown_from_->isVisible() &&
       !shown_from_->isMinimized()) {
     shown_from_->activateWindow();

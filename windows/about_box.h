@@ -70,8 +70,11 @@ class TAboutBox : public QDialog {
 
  private:
   void CentreOnScreen();
+  // Sizes the labels and sets the picture; once, before the box first shows.
+  void LayOut();
 
   bool placed_ = false;           // centred at the first showing
+  bool laid_out_ = false;         // labels sized and picture set
   QPointer<QWidget> shown_from_;  // the window that was active when ShowBox was called
 };
 

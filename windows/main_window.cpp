@@ -199,7 +199,6 @@ TOrvaneFm::TOrvaneFm(const TFormatSettings& settings, const Clock& clock)
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(CloseButton, &QPushButton::clicked, this, [this] { CloseButtonClick(); });
 
-  setWindowIcon(MainIcon());
   ApplyOuterGeometry();
   Birth->setFocus(Qt::OtherFocusReason);
 }
