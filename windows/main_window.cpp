@@ -185,7 +185,7 @@ TOrvaneFm::TOrvaneFm(const TFormatSettings& settings, const Clock& clock)
     if (auto* w = qobject_cast<QWidget*>(child))
       covered |= w->geometry();
   }
-  c->setMinimumSize(covered.right() + 1 + Scaled(6), covered.bottom() + 1 + Scaled(6));
+  c->setMinimumSize(covered.right() + 1, covered.bottom() + 1);
   scroll_->setWidget(c);
 
   for (QWidget* w : TabOrder())

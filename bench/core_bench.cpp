@@ -1,0 +1,256 @@
+// The reckoning core, the conversions and the whole Update command, without
+// Qt. Each benchmark cycles through a small table of realistic inputs, so
+// that neither the compiler nor the branch predictor sees one constant case.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <exception>
+#include <string>
+
+#include "reckoning/conversions.h"
+#include "reckoning/reckoning.h"
+#include "reckoning/update_command.h"
+
+namespace orvane {
+namespace {
+
+namespace chr = std::chrono;
+
+const FixedClock kToday{chr::year{2026} / 12 / 22};
+const TFormatSettings kDefaults{};
+
+// Dates as the window's fields hold them, month first.
+constexpr std::array<const char*, 8> kDateTexts = {
+    "03/15/1950", "03/15/1990", " 1/05/2000", "12/31/1899",
+    "02/29/2000", "10/ 1/1066", "07/04/  76", " 6/ 6/1944",
+};
+constexpr std::array<CalendarDate, 8> kBirths = {{
+    {1950, 3, 15},
+    {1899, 12, 31},
+    {2000, 1, 31},
+    {1066, 10, 14},
+    {1812, 2, 29},
+    {1999, 5, 31},
+    {1776, 7, 4},
+    {1944, 6, 6},
+}};
+constexpr std::array<CalendarDate, 8> kEvents = {{
+    {1990, 3, 15},
+    {1901, 1, 1},
+    {2000, 4, 1},
+    {1087, 9, 9},
+    {1881, 4, 3},
+    {1999, 6, 30},
+    {1851, 3, 30},
+    {2024, 6, 6},
+}};
+// Ages as family historians meet them, and the largest that the fields hold,
+// on which the day borrow and carry loops do the most work.
+constexpr std::array<std::array<int, 3>, 8> kTypicalAges = {{
+    {40, 2, 5},
+    {0, 0, 10},
+    {0, 1, 0},
+    {72, 11, 30},
+    {21, 0, 0},
+    {3, 0, 0},
+    {18, 6, 14},
+    {0, 0, 0},
+}};
+constexpr std::array<std::array<int, 3>, 8> kLargestAges = {{
+    {999, 999, 999},
+    {0, 0, 999},
+    {999, 0, 999},
+    {0, 999, 999},
+    {999, 999, 999},
+    {0, 0, 999},
+    {999, 0, 999},
+    {0, 999, 999},
+}};
+
+// The table of ages that the benchmark's argument names: 0 typical, 1 largest.
+const std::array<std::array<int, 3>, 8>& Ages(benchmark::State& state) {
+  state.SetLabel(state.range(0) == 0 ? "typical ages" : "counts of 999");
+  return state.range(0) == 0 ? kTypicalAges : kLargestAges;
+}
+
+constexpr std::array<const char*, 8> kCountTexts = {"0",   "40",  " 12", "999",
+                                                    "  1", "  7", "365", "2"};
+
+void BM_CalcAgeAtEvent(benchmark::State& state) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    CalendarDate birth = kBirths[i % kBirths.size()];
+    CalendarDate event = kEvents[i % kEvents.size()];
+    benchmark::DoNotOptimize(birth);
+    benchmark::DoNotOptimize(event);
+    benchmark::DoNotOptimize(CalcAgeAtEvent(birth, event));
+    ++i;
+  }
+}
+BENCHMARK(BM_CalcAgeAtEvent);
+
+void BM_CalcBirthDate(benchmark::State& state) {
+  const auto& ages = Ages(state);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    CalendarDate event = kEvents[i % kEvents.size()];
+    std::array<int, 3> age = ages[i % ages.size()];
+    benchmark::DoNotOptimize(event);
+    benchmark::DoNotOptimize(age);
+    benchmark::DoNotOptimize(CalcBirthDate(event, age[0], age[1], age[2]));
+    ++i;
+  }
+}
+BENCHMARK(BM_CalcBirthDate)->Arg(0)->Arg(1);
+
+void BM_CalcEventDate(benchmark::State& state) {
+  const auto& ages = Ages(state);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    CalendarDate birth = kBirths[i % kBirths.size()];
+    std::array<int, 3> age = ages[i % ages.size()];
+    benchmark::DoNotOptimize(birth);
+    benchmark::DoNotOptimize(age);
+    benchmark::DoNotOptimize(CalcEventDate(birth, age[0], age[1], age[2]));
+    ++i;
+  }
+}
+BENCHMARK(BM_CalcEventDate)->Arg(0)->Arg(1);
+
+void BM_StrToDate(benchmark::State& state) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const char* text = kDateTexts[i % kDateTexts.size()];
+    benchmark::DoNotOptimize(text);
+    benchmark::DoNotOptimize(StrToDate(text, kDefaults, kToday));
+    ++i;
+  }
+}
+BENCHMARK(BM_StrToDate);
+
+void BM_StrToInt(benchmark::State& state) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const char* text = kCountTexts[i % kCountTexts.size()];
+    benchmark::DoNotOptimize(text);
+    benchmark::DoNotOptimize(StrToInt(text));
+    ++i;
+  }
+}
+BENCHMARK(BM_StrToInt);
+
+void BM_FormatDateTime(benchmark::State& state) {
+  std::array<TDateTime, 8> values{
+      EncodeDate(1999, 12, 26), EncodeDate(2000, 3, 3),   EncodeDate(999, 12, 25),
+      EncodeDate(2001, 9, 1),   EncodeDate(1890, 3, 5),   EncodeDate(1066, 10, 14),
+      EncodeDate(1944, 6, 6),   EncodeDate(9999, 12, 31),
+  };
+  std::size_t i = 0;
+  for (auto _ : state) {
+    TDateTime value = values[i % values.size()];
+    benchmark::DoNotOptimize(value);
+    benchmark::DoNotOptimize(FormatDateTime(kEventDateFormat, value));
+    ++i;
+  }
+}
+BENCHMARK(BM_FormatDateTime);
+
+// The texts of the window's fields in one run of the command.
+struct Fields {
+  const char* birth;
+  const char* event;
+  const char* years;
+  const char* months;
+  const char* days;
+};
+
+// Realistic runs of each mode, every one answered without an error.
+constexpr std::array<Fields, 4> kAgeRuns = {{
+    {"03/15/1950", "03/15/1990", "0", "0", "0"},
+    {" 1/31/2000", " 4/ 1/2000", "0", "0", "0"},
+    {"12/31/1899", " 1/ 1/1901", "0", "0", "0"},
+    {"07/04/1776", "03/30/1851", "0", "0", "0"},
+}};
+constexpr std::array<Fields, 4> kBirthRuns = {{
+    {"  /  /    ", "01/05/2000", "0", "0", "10"},
+    {"  /  /    ", "03/30/1851", "74", "8", "26"},
+    {"  /  /    ", "06/06/1944", " 21", "0", "0"},
+    {"  /  /    ", "10/14/1066", "999", "11", "30"},
+}};
+constexpr std::array<Fields, 4> kEventRuns = {{
+    {"01/31/2000", "  /  /    ", "0", "1", "0"},
+    {"03/15/1950", "  /  /    ", "40", "2", "5"},
+    {"02/29/2000", "  /  /    ", "0", "0", "0"},
+    {" 6/ 6/1944", "  /  /    ", "80", "11", "365"},
+}};
+
+// The fields of the main window over one `Fields`; the answer is kept, and
+// Auto Copy is on, as the window would run it.
+class FakeForm final : public UpdateForm {
+ public:
+  const Fields* fields = nullptr;
+  bool age = false, birth_mode = false, event_mode = false;
+  std::string answer;
+
+  std::string BirthText() override { return fields->birth; }
+  std::string EventText() override { return fields->event; }
+  std::string YearsText() override { return fields->years; }
+  std::string MonthsText() override { return fields->months; }
+  std::string DaysText() override { return fields->days; }
+  bool RBageChecked() override { return age; }
+  bool RbBirthChecked() override { return birth_mode; }
+  bool RBEventChecked() override { return event_mode; }
+  bool AutoCopyChecked() override { return true; }
+  void SetAnswerText(const std::string& text) override { answer = text; }
+  void SelectAllAnswer() override { benchmark::ClobberMemory(); }
+  void CopyAnswerSelection() override { benchmark::DoNotOptimize(answer.data()); }
+};
+
+// The whole command, one run per iteration, in the mode given by the range:
+// 0 Age at Event, 1 Birth Date, 2 Event Date.
+void BM_RunUpdateCommand(benchmark::State& state) {
+  FakeForm form;
+  const std::array<Fields, 4>* runs = &kAgeRuns;
+  switch (state.range(0)) {
+    case 0:
+      form.age = true;
+      state.SetLabel("Age at Event");
+      break;
+    case 1:
+      form.birth_mode = true;
+      runs = &kBirthRuns;
+      state.SetLabel("Birth Date");
+      break;
+    default:
+      form.event_mode = true;
+      runs = &kEventRuns;
+      state.SetLabel("Event Date");
+      break;
+  }
+  // Every run must answer; an error would measure the exception instead.
+  for (const Fields& fields : *runs) {
+    form.fields = &fields;
+    try {
+      RunUpdateCommand(form, kDefaults, kToday);
+    } catch (const std::exception& e) {
+      state.SkipWithError(e.what());
+      return;
+    }
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    form.fields = &(*runs)[i % runs->size()];
+    benchmark::DoNotOptimize(form.fields);
+    RunUpdateCommand(form, kDefaults, kToday);
+    benchmark::DoNotOptimize(form.answer.data());
+    ++i;
+  }
+}
+BENCHMARK(BM_RunUpdateCommand)->DenseRange(0, 2);
+
+}  // namespace
+}  // namespace orvane
+
+BENCHMARK_MAIN();
