@@ -177,6 +177,21 @@ class MainWindowTest : public QObject {
     QCOMPARE(closed.count(), 1);
   }
 
+  void minimisingTakesTheAboutBoxAlong() {
+    QTest::mouseClick(fm_->Button1, Qt::LeftButton);
+    QTRY_VERIFY(about_->isVisible());
+    fm_->setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(!about_->isVisible());
+    fm_->setWindowState(Qt::WindowNoState);
+    QTRY_VERIFY(about_->isVisible());
+    // A box that was closed stays closed when the window comes back.
+    about_->hide();
+    fm_->setWindowState(Qt::WindowMinimized);
+    fm_->setWindowState(Qt::WindowNoState);
+    QApplication::processEvents();
+    QVERIFY(!about_->isVisible());
+  }
+
   void changedFieldKeepsEnter() {
     fm_->RBage->setChecked(true);
     // Year cells typed after Tab into Birth's first year cell.
