@@ -25,13 +25,13 @@
 #include "windows/error_box.h"
 #include "windows/main_window.h"
 #include "windows/masked_edit.h"
+#include "windows/tests/window_fixture.h"
 
 using namespace orvane;
 using namespace orvane::win;
 
 namespace {
 
-const FixedClock kToday{std::chrono::year{2026} / 12 / 22};
 const QString kAnswer = QStringLiteral("Years 40 Months 0 Days 0");
 
 // Everything of the window that a paste into one field must leave alone.
@@ -85,47 +85,10 @@ QString Inconsistency(const TMaskEdit& field, bool date, char separator) {
 
 }  // namespace
 
-class HostileInputTest : public QObject {
+class HostileInputTest : public QObject, private orvane::win::testing::WindowFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<TOrvaneFm> fm_;
-  std::unique_ptr<TAboutBox> about_;
-  std::vector<ErrorBoxContent> shown_;
-  ErrorPresenter previous_;
-  TFormatSettings settings_;
-
-  QWidget* Focus() const { return QApplication::focusWidget(); }
-  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QTest::keyClick(fm_->windowHandle(), key, mods);
-  }
-  void Type(const QString& text) {
-    for (const QChar c : text)
-      QTest::keyClick(fm_->windowHandle(), c.toLatin1());
-  }
-  // A click as the window system delivers it, at the middle of `w`.
-  void Click(QWidget* w) {
-    QTest::mouseClick(fm_->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      w->mapTo(fm_.get(), w->rect().center()));
-  }
-  bool TabTo(QWidget* target) {
-    for (int i = 0; i < 20 && Focus() != target; ++i)
-      Key(Qt::Key_Tab);
-    return Focus() == target;
-  }
-  void Fresh(TFormatSettings settings = {}) {
-    settings_ = std::move(settings);
-    OrvaneFm = nullptr;
-    AboutBox = nullptr;
-    about_.reset();
-    fm_.reset();
-    fm_ = std::make_unique<TOrvaneFm>(settings_, kToday);
-    about_ = std::make_unique<TAboutBox>();
-    OrvaneFm = fm_.get();
-    AboutBox = about_.get();
-    fm_->show();
-    QVERIFY(QTest::qWaitForWindowActive(fm_.get()));
-  }
   // Types a whole field's digits after Tab has selected it.
   void Fill(TMaskEdit* field, const QString& digits) {
     QVERIFY(TabTo(field));
@@ -145,19 +108,8 @@ class HostileInputTest : public QObject {
   }
 
  private Q_SLOTS:
-  void init() {
-    shown_.clear();
-    previous_ = SetErrorPresenter([this](const ErrorBoxContent& c) { shown_.push_back(c); });
-    QApplication::setApplicationName(QStringLiteral("orvane"));
-    Fresh();
-  }
-  void cleanup() {
-    SetErrorPresenter(previous_);
-    OrvaneFm = nullptr;
-    AboutBox = nullptr;
-    about_.reset();
-    fm_.reset();
-  }
+  void init() { SetUpWindows(); }
+  void cleanup() { TearDownWindows(); }
 
   void pasteIntoEachKindOfField_data() {
     QTest::addColumn<QString>("field");
@@ -438,9 +390,12 @@ class HostileInputTest : public QObject {
     if (!fm_->AutoCopy->isChecked())
       Click(fm_->AutoCopy);
     QVERIFY(fm_->AutoCopy->isChecked());
+    // An Alt+U of the storm presses Update a tenth of a second later (even
+    // when the focus has moved on since): let every such press come first.
+    QTest::qWait(250);
     shown_.clear();
     AnswerAnAge(QStringLiteral("03151950"), QStringLiteral("03151990"));
-    QCOMPARE(shown_.size(), std::size_t{0});
+    QVERIFY2(shown_.empty(), shown_.empty() ? "" : shown_.front().text.c_str());
     QCOMPARE(fm_->Answer->text(), kAnswer);
     QCOMPARE(QGuiApplication::clipboard()->text(), kAnswer);
   }

@@ -19,70 +19,21 @@
 #include "windows/form_style.h"
 #include "windows/main_window.h"
 #include "windows/masked_edit.h"
+#include "windows/tests/window_fixture.h"
 
 using namespace orvane;
 using namespace orvane::win;
 
-namespace {
-
-const FixedClock kToday{std::chrono::year{2026} / 12 / 22};
-
-}  // namespace
-
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, private orvane::win::testing::WindowFixture {
   Q_OBJECT
-
- private:
-  std::unique_ptr<TOrvaneFm> fm_;
-  std::unique_ptr<TAboutBox> about_;
-  std::vector<ErrorBoxContent> shown_;
-  ErrorPresenter previous_;
-  TFormatSettings settings_;
-
-  QWidget* Focus() const { return QApplication::focusWidget(); }
-
-  // A key as the user presses it: to the window, delivered to the focus.
-  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QTest::keyClick(fm_->windowHandle(), key, mods);
-  }
-  void Type(const char* text) {
-    for (const char* p = text; *p; ++p)
-      QTest::keyClick(fm_->windowHandle(), *p);
-  }
-  void TabTo(QWidget* target) {
-    for (int i = 0; i < 20 && Focus() != target; ++i)
-      Key(Qt::Key_Tab);
-    QCOMPARE(Focus(), target);
-  }
-  // Makes the window afresh and active, with the error box recording.
-  void Fresh(TFormatSettings settings = {}) {
-    settings_ = settings;
-    fm_.reset();
-    about_.reset();
-    fm_ = std::make_unique<TOrvaneFm>(settings_, kToday);
-    about_ = std::make_unique<TAboutBox>();
-    OrvaneFm = fm_.get();
-    AboutBox = about_.get();
-    fm_->show();
-    QVERIFY(QTest::qWaitForWindowActive(fm_.get()));
-  }
 
  private Q_SLOTS:
   void initTestCase() { InstallFormStyle(); }
   void init() {
-    shown_.clear();
-    previous_ = SetErrorPresenter([this](const ErrorBoxContent& c) { shown_.push_back(c); });
-    QApplication::setApplicationName(QStringLiteral("orvane"));
+    SetUpWindows();
     QGuiApplication::clipboard()->setText(QStringLiteral("(clipboard before)"));
-    Fresh();
   }
-  void cleanup() {
-    SetErrorPresenter(previous_);
-    OrvaneFm = nullptr;
-    AboutBox = nullptr;
-    about_.reset();
-    fm_.reset();
-  }
+  void cleanup() { TearDownWindows(); }
 
   void startState() {
     QCOMPARE(fm_->windowTitle(), QStringLiteral("Orvane 1.0b"));
@@ -208,7 +159,7 @@ class MainWindowTest : public QObject {
   }
 
   void leavingAnIncompleteDateFails() {
-    TabTo(fm_->Event);
+    QVERIFY(TabTo(fm_->Event));
     Type("12");
     QCOMPARE(fm_->Event->text(), QStringLiteral("12/__/____"));
     Key(Qt::Key_Tab);
@@ -225,7 +176,7 @@ class MainWindowTest : public QObject {
   }
 
   void typingReplacesTheSelectedNumber() {
-    TabTo(fm_->Days);
+    QVERIFY(TabTo(fm_->Days));
     Type("7");
     QCOMPARE(fm_->Days->text(), QStringLiteral("7__"));
     QCOMPARE(fm_->Days->Text(), std::string("7"));
@@ -332,7 +283,7 @@ class MainWindowTest : public QObject {
 
   void answerSelectsAllOnFocusButNotOnClick() {
     fm_->Answer->setText(QStringLiteral("Years 1 Months 2 Days 3"));
-    TabTo(fm_->Answer);
+    QVERIFY(TabTo(fm_->Answer));
     QCOMPARE(fm_->Answer->selectedText(), fm_->Answer->text());
     fm_->Birth->setFocus(Qt::OtherFocusReason);
     QTest::mouseClick(fm_->Answer, Qt::LeftButton, {}, QPoint(5, 5));
@@ -400,7 +351,7 @@ class MainWindowTest : public QObject {
   }
 
   void startupFailureLeavesTheGlobalsEmpty() {
-    cleanup();
+    TearDownWindows();
     TApplication::Factories failing = TApplication::DefaultFactories();
     failing.about_box = []() -> std::unique_ptr<TAboutBox> {
       throw orvane::EConvertError("about box failed");
@@ -414,7 +365,7 @@ class MainWindowTest : public QObject {
     const orvane::EConvertError e("about box failed");
     QCOMPARE(StartupErrorText(e, "orvane"),
              std::string("Exception EConvertError in module orvane.\nabout box failed."));
-    init();
+    SetUpWindows();
   }
 };
 
