@@ -42,7 +42,19 @@ generate() {
              1800 + int(rand() * 150), int(rand() * 90), int(rand() * 12), int(rand() * 28)
   }' >"$2"
 }
+# generate_clean N FILE: the same kind of rows, aged in whole years and
+# months from a day no later than the 28th, so that every row answers.
+generate_clean() {
+  awk -v n="$1" 'BEGIN {
+    srand(1851)
+    print "name,event,years,months,days"
+    for (i = 0; i < n; i++)
+      printf "Person %d,%02d/%02d/%d,%d,%d,0\n", i, 1 + int(rand() * 12), 1 + int(rand() * 28),
+             1800 + int(rand() * 150), int(rand() * 90), int(rand() * 12)
+  }' >"$2"
+}
 generate "$rows" "$work/rows.csv"
+generate_clean "$rows" "$work/clean.csv"
 generate $((rows / 10)) "$work/tenth.csv"
 head -n $((peer_rows + 1)) "$work/rows.csv" >"$work/peer.csv"
 echo "batch_rows: $rows rows, $(($(wc -c <"$work/rows.csv") / 1000000)) MB; fastest of $runs runs"
@@ -76,6 +88,17 @@ goal=$(awk -v r="$batch" 'BEGIN { print (r >= 3e6 ? "met" : "**missed**") }')
 echo "| orvane-calc batch birth: rows per second, $rows rows of 5 columns from a file" \
   "| $(speed "$batch") ($(seconds "$batch_ns")) | $(speed "$floor"), cat of the same file" \
   "| $(ratio "$batch" "$floor") | 3 M rows/s on one core: $goal |"
+failed=$({ "$calc" batch birth --input "$work/rows.csv" 2>&1 >/dev/null || true; } | awk '{ print $1 }')
+echo "batch_rows: $failed of the $rows rows fail (no real date), each an exception thrown and caught"
+
+# The same with rows that all answer: what the failing rows' exceptions cost.
+cat "$work/clean.csv" >/dev/null
+clean_ns=$(best_ns "$calc" batch birth --input "$work/clean.csv")
+clean=$(rate "$rows" "$clean_ns")
+clean_goal=$(awk -v r="$clean" 'BEGIN { print (r >= 3e6 ? "met" : "**missed**") }')
+echo "| orvane-calc batch birth: rows per second, $rows rows that all answer" \
+  "| $(speed "$clean") ($(seconds "$clean_ns")) | $(speed "$floor"), cat of the first file" \
+  "| $(ratio "$clean" "$floor") | 3 M rows/s on one core: $clean_goal |"
 
 if "$python" -c 'import dateutil' 2>/dev/null; then
   peer_ns=$(best_ns "$python" "$root/bench/batch_peer.py" "$work/peer.csv")
