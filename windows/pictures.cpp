@@ -3,6 +3,12 @@
 #include <QImage>
 #include <QString>
 
+// The XPM pictures are C source: compiled in, they are read without the
+// image-format plugins that reading a file would first look for.
+#include "windows/pictures/mainicon.xpm"
+#include "windows/pictures/mainicon16.xpm"
+#include "windows/pictures/update_tick.xpm"
+
 // Q_INIT_RESOURCE must stand outside any namespace. The pictures live in a
 // static library, whose resource initialiser the linker would drop unless
 // something refers to it.
@@ -25,14 +31,14 @@ constexpr int kGlyphSize = 16;
 
 QIcon MainIcon() {
   QIcon icon;
-  icon.addFile(Resource("mainicon.xpm"), QSize(32, 32));
-  icon.addFile(Resource("mainicon16.xpm"), QSize(16, 16));
+  icon.addPixmap(QPixmap(mainicon));
+  icon.addPixmap(QPixmap(mainicon16));
   return icon;
 }
 
 QPixmap UpdateGlyph(bool enabled) {
   // The sheet holds the two images side by side: enabled, then disabled.
-  const QImage sheet(Resource("update_tick.xpm"));
+  const QImage sheet(update_tick);
   QImage image = sheet.copy(enabled ? 0 : kGlyphSize, 0, kGlyphSize, kGlyphSize)
                      .convertToFormat(QImage::Format_ARGB32);
   const QRgb transparent = image.pixel(0, kGlyphSize - 1);
