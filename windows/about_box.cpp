@@ -132,10 +132,24 @@ void TAboutBox::ShowBox() {
     CentreOnScreen();
   setWindowState(windowState() & ~Qt::WindowMinimized);
   show();
-  if (first)
+  if (first) {
     CentreOnScreen();
+    // A window manager may tell the frame only later still: centre once
+    // more when it does (see event()).
+    centre_when_framed_ = frameGeometry().size() == size();
+  }
   raise();
   activateWindow();
+}
+
+bool TAboutBox::event(QEvent* event) {
+  const bool handled = QDialog::event(event);
+  if (centre_when_framed_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+      frameGeometry().size() != size()) {
+    centre_when_framed_ = false;
+    CentreOnScreen();
+  }
+  return handled;
 }
 
 void TAboutBox::CentreOnScreen() {

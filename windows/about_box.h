@@ -63,6 +63,8 @@ class TAboutBox : public QDialog {
   void OKButtonClick();
 
  protected:
+  // Centres the box again when the frame of its first showing becomes known.
+  bool event(QEvent* event) override;
   // Closing only hides the box; the object and everything in it survive.
   void closeEvent(QCloseEvent* event) override;
   // Escape does nothing: the box has no cancel button.
@@ -73,9 +75,10 @@ class TAboutBox : public QDialog {
   // Sizes the labels and sets the picture; once, before the box first shows.
   void LayOut();
 
-  bool placed_ = false;           // centred at the first showing
-  bool laid_out_ = false;         // labels sized and picture set
-  QPointer<QWidget> shown_from_;  // the window that was active when ShowBox was called
+  bool placed_ = false;              // centred at the first showing
+  bool laid_out_ = false;            // labels sized and picture set
+  bool centre_when_framed_ = false;  // first centred before the frame was known
+  QPointer<QWidget> shown_from_;     // the window that was active when ShowBox was called
 };
 
 }  // namespace orvane::win

@@ -312,18 +312,26 @@ void TOrvaneFm::changeEvent(QEvent* event) {
   }
 }
 
-void TOrvaneFm::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (!outer_geometry_applied_)
-    ApplyOuterGeometry();
+bool TOrvaneFm::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  // A window manager tells the frame only once it has framed the shown
+  // window; then the client area is made what the outer size leaves, once.
+  if (!outer_geometry_applied_ && isVisible() &&
+      (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+       event->type() == QEvent::Show)) {
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.width() > 0 || frame.height() > 0) {
+      outer_geometry_applied_ = true;
+      ApplyOuterGeometry();
+    }
+  }
+  return handled;
 }
 
 void TOrvaneFm::ApplyOuterGeometry() {
   // The stored size is the outer size, frame and caption included; the client
-  // area is what remains once the frame is known.
+  // area is what remains of it (all of it while no frame is known).
   const QSize frame = frameGeometry().size() - geometry().size();
-  if (isVisible())
-    outer_geometry_applied_ = true;
   resize(kOuterGeometry.width() - frame.width(), kOuterGeometry.height() - frame.height());
   move(kOuterGeometry.topLeft());
 }

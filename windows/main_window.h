@@ -99,7 +99,7 @@ class TOrvaneFm final : public QWidget, public UpdateForm {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   bool IsTabStop(QWidget* w) const;
