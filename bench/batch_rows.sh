@@ -31,30 +31,23 @@ python=${PYTHON:-python3}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# generate N FILE: rows of the size family historians have, a name, a month-
-# first date and an age; the same rows every time.
+# generate N FILE [all]: rows of the size family historians have, a name, a
+# month-first date and an age; the same rows every time. With "all", the ages
+# are in whole years and months from a day no later than the 28th, so that
+# every row answers.
 generate() {
-  awk -v n="$1" 'BEGIN {
-    srand(1841)
+  awk -v n="$1" -v all="${3:-}" 'BEGIN {
+    srand(all ? 1851 : 1841)
     print "name,event,years,months,days"
-    for (i = 0; i < n; i++)
-      printf "Person %d,%02d/%02d/%d,%d,%d,%d\n", i, 1 + int(rand() * 12), 1 + int(rand() * 28),
-             1800 + int(rand() * 150), int(rand() * 90), int(rand() * 12), int(rand() * 28)
-  }' >"$2"
-}
-# generate_clean N FILE: the same kind of rows, aged in whole years and
-# months from a day no later than the 28th, so that every row answers.
-generate_clean() {
-  awk -v n="$1" 'BEGIN {
-    srand(1851)
-    print "name,event,years,months,days"
-    for (i = 0; i < n; i++)
-      printf "Person %d,%02d/%02d/%d,%d,%d,0\n", i, 1 + int(rand() * 12), 1 + int(rand() * 28),
-             1800 + int(rand() * 150), int(rand() * 90), int(rand() * 12)
+    for (i = 0; i < n; i++) {
+      month = 1 + int(rand() * 12); day = 1 + int(rand() * 28); year = 1800 + int(rand() * 150)
+      years = int(rand() * 90); months = int(rand() * 12); days = all ? 0 : int(rand() * 28)
+      printf "Person %d,%02d/%02d/%d,%d,%d,%d\n", i, month, day, year, years, months, days
+    }
   }' >"$2"
 }
 generate "$rows" "$work/rows.csv"
-generate_clean "$rows" "$work/clean.csv"
+generate "$rows" "$work/clean.csv" all
 generate $((rows / 10)) "$work/tenth.csv"
 head -n $((peer_rows + 1)) "$work/rows.csv" >"$work/peer.csv"
 echo "batch_rows: $rows rows, $(($(wc -c <"$work/rows.csv") / 1000000)) MB; fastest of $runs runs"

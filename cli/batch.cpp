@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "cli/csv.h"
 #include "reckoning/exceptions.h"
@@ -75,22 +76,24 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+constexpr std::array<std::pair<std::string_view, Mode>, 3> kModes = {
+    {{"age", Mode::kAge}, {"birth", Mode::kBirth}, {"event", Mode::kEvent}}};
+
+// The MODE argument: exactly one of the names.
 std::optional<Mode> ModeNamed(std::string_view name) {
-  if (name == "age")
-    return Mode::kAge;
-  if (name == "birth")
-    return Mode::kBirth;
-  if (name == "event")
-    return Mode::kEvent;
+  for (const auto& [mode_name, mode] : kModes) {
+    if (name == mode_name)
+      return mode;
+  }
   return std::nullopt;
 }
 
 // A row's mode: any case, blanks around it ignored.
 std::optional<Mode> RowMode(std::string_view text) {
   text = TrimBlanks(text);
-  for (const std::string_view name : {"age", "birth", "event"}) {
-    if (SameName(text, name))
-      return ModeNamed(name);
+  for (const auto& [mode_name, mode] : kModes) {
+    if (SameName(text, mode_name))
+      return mode;
   }
   return std::nullopt;
 }

@@ -190,10 +190,6 @@ TOrvaneFm::TOrvaneFm(const TFormatSettings& settings, const Clock& clock)
 
   for (QWidget* w : TabOrder())
     w->installEventFilter(this);
-  for (QWidget* w : std::initializer_list<QWidget*>{Panel1, Label1, Label2, Label3, Label4, Label5,
-                                                    Label6, Label7}) {
-    w->setFocusPolicy(Qt::NoFocus);
-  }
 
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
