@@ -10,7 +10,10 @@
 #include <string>
 #include <utility>
 
+#include "cli/batch_rows.h"
 #include "cli/csv.h"
+#include "cli/parallel_batch.h"
+#include "cli/platform.h"
 #include "reckoning/exceptions.h"
 #include "reckoning/update_command.h"
 
@@ -23,23 +26,32 @@ constexpr std::string_view kUsage =
     "Usage: orvane-calc batch [MODE] [--input FILE] [--output FILE]\n"
     "                         [--delimiter ,|tab|;] [--column FIELD=HEADER]...\n"
     "                         [--gedcom] [--date-separator C] [--short-date-format FORMAT]\n"
+    "                         [--jobs N]\n"
     "\n"
     "Reckons every row of delimited text with a header row, each as\n"
     "\"orvane-calc MODE\" reckons its arguments. Columns named birth, event,\n"
     "years, months and days (any case) hold the texts of the fields;\n"
     "--column FIELD=HEADER takes FIELD from the column named HEADER instead.\n"
-    "A field without a column holds its start text: an empty date, or 0.\n"
-    "MODE (age, birth or event) holds for every row; without it, a column\n"
-    "named mode gives each row's mode.\n"
+    "A field without a column, and a blank cell of a field's column, hold the\n"
+    "field's start text: an empty date, or 0. MODE (age, birth or event)\n"
+    "holds for every row; without it, a column named mode gives each row's\n"
+    "mode. When MODE needs a date that no column gives, the batch stops at\n"
+    "once.\n"
     "\n"
-    "The input comes from --input or standard input: UTF-8 (a byte-order mark\n"
-    "is skipped), LF or CRLF line ends, fields quoted as in RFC 4180. Its\n"
-    "delimiter (comma, tab or semicolon) is found from the header unless\n"
-    "--delimiter gives it. The output goes to --output or standard output:\n"
-    "each row as it stands, then the columns answer and error, in the input's\n"
+    "The input comes from --input or standard input: UTF-8, LF or CRLF line\n"
+    "ends (lines ended by a lone CR are refused), fields quoted as in RFC 4180,\n"
+    "a record at most 16 MiB long. Its delimiter (comma, tab or semicolon) is\n"
+    "found from the header unless --delimiter gives it. The output goes to\n"
+    "--output or standard output: a byte-order mark if the input had one, each\n"
+    "row as it stands, then the columns answer and error, in the input's\n"
     "delimiter and line ends. A row that cannot be reckoned has an empty\n"
     "answer and its message under error; the batch goes on. An --output file\n"
-    "appears only when it is complete.\n"
+    "appears only when it is complete. A year written as 0 to 99 is read as\n"
+    "1900 to 1999; the first such rows and their count go to standard error.\n"
+    "\n"
+    "--jobs N reckons a regular input file on N threads (default: the\n"
+    "processors available); the output is the same as with --jobs 1. Input\n"
+    "from a pipe or terminal is read on one thread.\n"
     "\n"
     "--gedcom writes answers as GEDCOM values: a date as \"CAL 26 DEC 1999\",\n"
     "an age as \"40y 0m 0d\"; \"Birth On Or Before Event\" then goes to error.\n"
@@ -47,13 +59,6 @@ constexpr std::string_view kUsage =
     "Exit status: 0 every row answered, 1 some rows failed (their count goes\n"
     "to standard error), 2 wrong usage, input that is not delimited text, or\n"
     "output that cannot be written.\n";
-
-enum class Mode { kAge, kBirth, kEvent };
-
-// The columns that the batch reads, in the order of `kColumnNames`.
-enum Column : std::size_t { kBirth, kEvent, kYears, kMonths, kDays, kMode, kColumnCount };
-constexpr std::array<std::string_view, kColumnCount> kColumnNames = {"birth",  "event", "years",
-                                                                     "months", "days",  "mode"};
 
 constexpr char LowerAscii(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -76,48 +81,17 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-constexpr std::array<std::pair<std::string_view, Mode>, 3> kModes = {
-    {{"age", Mode::kAge}, {"birth", Mode::kBirth}, {"event", Mode::kEvent}}};
+constexpr std::array<std::pair<std::string_view, UpdateMode>, 3> kModes = {
+    {{"age", UpdateMode::kAge}, {"birth", UpdateMode::kBirth}, {"event", UpdateMode::kEvent}}};
 
 // The MODE argument: exactly one of the names.
-std::optional<Mode> ModeNamed(std::string_view name) {
+std::optional<UpdateMode> ModeNamed(std::string_view name) {
   for (const auto& [mode_name, mode] : kModes) {
     if (name == mode_name)
       return mode;
   }
   return std::nullopt;
 }
-
-// A row's mode: any case, blanks around it ignored.
-std::optional<Mode> RowMode(std::string_view text) {
-  text = TrimBlanks(text);
-  for (const auto& [mode_name, mode] : kModes) {
-    if (SameName(text, mode_name))
-      return mode;
-  }
-  return std::nullopt;
-}
-
-// The texts of one row, as the window's fields would hold them.
-class RowForm final : public UpdateForm {
- public:
-  std::string_view birth, event, years, months, days;
-  Mode mode = Mode::kAge;
-  std::string answer;
-
-  std::string BirthText() override { return std::string(birth); }
-  std::string EventText() override { return std::string(event); }
-  std::string YearsText() override { return std::string(years); }
-  std::string MonthsText() override { return std::string(months); }
-  std::string DaysText() override { return std::string(days); }
-  bool RBageChecked() override { return mode == Mode::kAge; }
-  bool RbBirthChecked() override { return mode == Mode::kBirth; }
-  bool RBEventChecked() override { return mode == Mode::kEvent; }
-  bool AutoCopyChecked() override { return false; }
-  void SetAnswerText(const std::string& text) override { answer = text; }
-  void SelectAllAnswer() override {}
-  void CopyAnswerSelection() override {}
-};
 
 std::string SystemError(int error) {
   return std::strerror(error);
@@ -183,7 +157,8 @@ class OutputFile final : public ByteSink {
 };
 
 struct Options {
-  std::optional<Mode> mode;
+  std::optional<UpdateMode> mode;
+  std::optional<unsigned> jobs;
   std::optional<std::string> input, output;
   std::optional<char> delimiter;
   std::array<std::optional<std::string>, kColumnCount> headers;  // from --column
@@ -221,7 +196,7 @@ std::optional<std::string> ParseOptions(std::span<const std::string_view> args, 
     }
     const bool known = name == "--input" || name == "--output" || name == "--delimiter" ||
                        name == "--column" || name == "--date-separator" ||
-                       name == "--short-date-format";
+                       name == "--short-date-format" || name == "--jobs";
     if (name == "--gedcom" || name == "--help")
       return "option '" + std::string(name) + "' takes no value";
     if (!known)
@@ -239,6 +214,12 @@ std::optional<std::string> ParseOptions(std::span<const std::string_view> args, 
       o.date_separator = std::move(value);
     } else if (name == "--short-date-format") {
       o.short_date_format = std::move(value);
+    } else if (name == "--jobs") {
+      const Result<std::int32_t> jobs = TryStrToInt(*value);
+      if (!jobs.ok() || jobs.value() < 1 ||
+          value->find_first_not_of("0123456789") != std::string::npos)
+        return "--jobs takes a number of threads from 1, not '" + *value + "'";
+      o.jobs = static_cast<unsigned>(jobs.value());
     } else if (name == "--delimiter") {
       if (*value == "," || *value == ";")
         o.delimiter = (*value)[0];
@@ -268,10 +249,6 @@ std::optional<std::string> ParseOptions(std::span<const std::string_view> args, 
   return std::nullopt;
 }
 
-std::string Fields(std::size_t count) {
-  return std::to_string(count) + (count == 1 ? " field" : " fields");
-}
-
 int Usage(std::ostream& err, std::string_view problem) {
   err << "orvane-calc batch: " << problem << "\n" << kUsage;
   return kUsageError;
@@ -295,8 +272,40 @@ std::optional<std::string> MapColumns(const CsvReader& header, const Options& o,
   }
   if (!o.mode && !at[kMode])
     return "no MODE given, and the header has no column named 'mode'";
+  if (o.mode) {
+    // A date that every row needs and no column gives would fail every row.
+    const Column needed[2] = {*o.mode == UpdateMode::kEvent ? kBirth : kEvent,
+                              *o.mode == UpdateMode::kAge ? kBirth : kColumnCount};
+    for (const Column c : needed) {
+      if (c == kColumnCount || at[c])
+        continue;
+      std::string present;
+      for (std::size_t i = 0; i < header.FieldCount(); ++i)
+        present.append(i ? ", '" : "'").append(header.Field(i)).append("'");
+      return "MODE " + std::string(kModes[static_cast<std::size_t>(*o.mode) - 1].first) +
+             " needs a " + std::string(kColumnNames[c]) +
+             " date, and no column gives it (the header has " + present +
+             "); name its column with --column " + std::string(kColumnNames[c]) + "=HEADER";
+    }
+  }
   return std::nullopt;
 }
+
+// The warnings about years of two digits, then the count of rows failed.
+void Summarise(std::ostream& err, const RowTally& tally) {
+  for (const TwoDigitYearRow& row : tally.first_two_digit) {
+    err << "orvane-calc batch: line " << row.line << ": "
+        << TwoDigitYearWarning(row.text, row.year).substr(std::string_view("orvane-calc: ").size())
+        << "\n";
+  }
+  if (tally.two_digit_rows > 0) {
+    err << "orvane-calc batch: warning: " << tally.two_digit_rows
+        << (tally.two_digit_rows == 1 ? " row has" : " rows have")
+        << " a year of two digits, read as 1900 to 1999\n";
+  }
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
@@ -310,31 +319,42 @@ int RunBatch(std::span<const std::string_view> args, std::istream& in, std::ostr
     return kAnswered;
   }
 
-  const TFormatSettings settings = FormatSettingsFor(o.date_separator, o.short_date_format, env);
-  const std::string empty_date = EmptyDateText(settings);
-  // The current year of two-number dates is that of the day the batch starts.
+  RowPlan plan;
+  plan.settings = FormatSettingsFor(o.date_separator, o.short_date_format, env);
+  plan.empty_date = EmptyDateText(plan.settings);
+  // The current year of two-number dates is that of the day the batch
+  // starts, for every row and every thread.
   const FixedClock today(env.clock ? env.clock->Today() : SystemClock().Today());
+  plan.today = &today;
+  plan.gedcom = o.gedcom;
+  plan.mode = o.mode.value_or(UpdateMode::kNone);
 
   // Where a message about the input says which input it is.
   const std::string input_name = o.input ? *o.input + ": " : "";
-  std::uint64_t rows = 0;
-  std::uint64_t failed = 0;
+  RowTally tally;
+  std::optional<CsvWriter> writer;
   try {
     StreamSource stream_source(in);
     std::optional<FileSource> file_source;
     if (o.input)
       file_source.emplace(*o.input);
     ByteSource& source = file_source ? static_cast<ByteSource&>(*file_source) : stream_source;
+    // Only a regular file is cut into chunks; a pipe or terminal is read as
+    // it comes, on this thread.
+    std::error_code ignored;
+    const bool regular_file = o.input ? std::filesystem::is_regular_file(*o.input, ignored)
+                                      : env.input == nullptr && StandardInputIsRegularFile();
+    const unsigned jobs = o.jobs.value_or(env.jobs ? env.jobs : AvailableCores());
 
-    CsvReader reader(source, o.delimiter);
+    CsvReader::Limits limits;
+    CsvReader reader(source, o.delimiter, limits);
     if (!reader.Next())
-      throw EInputError("line 1: no header row: the input is empty");
-    std::array<std::optional<std::size_t>, kColumnCount> at;
-    if (const auto problem = MapColumns(reader, o, at)) {
+      throw EInputError(1, "no header row: the input is empty");
+    if (const auto problem = MapColumns(reader, o, plan.at)) {
       err << "orvane-calc batch: " << input_name << *problem << "\n";
       return kUsageError;
     }
-    const std::size_t columns = reader.FieldCount();
+    plan.columns = reader.FieldCount();
 
     StreamSink stream_sink(out);
     std::optional<OutputFile> file_sink;
@@ -342,77 +362,54 @@ int RunBatch(std::span<const std::string_view> args, std::istream& in, std::ostr
       file_sink.emplace(*o.output);
     ByteSink& sink = file_sink ? static_cast<ByteSink&>(*file_sink) : stream_sink;
 
-    CsvWriter writer(sink, reader.Delimiter(),
-                     reader.LineEnd().empty() ? std::string_view("\n") : reader.LineEnd());
-    writer.Raw(reader.Raw());
-    writer.Field("answer");
-    writer.Field("error");
-    writer.EndRecord();
+    writer.emplace(sink, reader.Delimiter(),
+                   reader.LineEnd().empty() ? std::string_view("\n") : reader.LineEnd());
+    // Each row comes out as it went in, the byte-order mark too.
+    if (reader.HadByteOrderMark())
+      writer->Raw(kByteOrderMark);
+    writer->Raw(reader.Raw());
+    writer->Field("answer");
+    writer->Field("error");
+    writer->EndRecord();
 
-    RowForm form;
-    UpdateResult result;
-    std::optional<std::string> gedcom_answer;
-    std::string error;
-    const auto text = [&](Column c, std::string_view start_text) {
-      return at[c] ? reader.Field(*at[c]) : start_text;
-    };
-    while (reader.Next()) {
-      if (reader.FieldCount() != columns) {
-        throw EInputError("line " + std::to_string(reader.Line()) + ": the row has " +
-                          Fields(reader.FieldCount()) + ", the header " + Fields(columns));
+    if (jobs > 1 && regular_file) {
+      ParallelOptions parallel;
+      parallel.threads = jobs;
+      if (env.batch_chunk_bytes > 0) {
+        parallel.chunk_bytes = env.batch_chunk_bytes;
+        parallel.chunk_output_bytes = 4 * env.batch_chunk_bytes;
       }
-      ++rows;
-      form.birth = text(kBirth, empty_date);
-      form.event = text(kEvent, empty_date);
-      form.years = text(kYears, kEmptyCountText);
-      form.months = text(kMonths, kEmptyCountText);
-      form.days = text(kDays, kEmptyCountText);
-      error.clear();
-      std::string_view answer;
-      const std::optional<Mode> mode = o.mode ? o.mode : RowMode(reader.Field(*at[kMode]));
-      if (!mode) {
-        error += '\'';
-        error += reader.Field(*at[kMode]);
-        error += "' is not a mode (age, birth or event).";
-      } else {
-        form.mode = *mode;
-        try {
-          RunUpdateCommand(form, settings, today, &result);
-          if (!o.gedcom) {
-            answer = form.answer;
-          } else if (gedcom_answer = GedcomAnswer(result); gedcom_answer) {
-            answer = *gedcom_answer;
-          } else {
-            error = kBirthOnOrBeforeEvent;
-          }
-        } catch (const Exception& e) {
-          error = ShownMessage(e);
-        }
-      }
-      if (!error.empty()) {
-        ++failed;
-        answer = {};
-      }
-      writer.Raw(reader.Raw());
-      writer.Field(answer);
-      writer.Field(error);
-      writer.EndRecord();
+      parallel.max_record = limits.max_record;
+      ReckonRowsInParallel(source, reader.Buffered(), reader.NextLine(), reader.Delimiter(), plan,
+                           sink, *writer, tally, parallel);
+    } else {
+      RowReckoner rows(plan);
+      while (reader.Next())
+        rows.Row(reader, *writer, tally);
     }
-    writer.Flush();
+    writer->Flush();
     if (file_sink) {
       file_sink->Commit();
     } else if (!out.flush()) {
       throw Exception("cannot write the standard output");
     }
   } catch (const EInputError& e) {
+    // The rows before the bad record go out, whichever way they were read.
+    try {
+      if (writer && !o.output)
+        writer->Flush();
+    } catch (const Exception&) {
+    }
+    Summarise(err, tally);
     err << "orvane-calc batch: " << input_name << e.what() << "\n";
     return kUsageError;
   } catch (const Exception& e) {
     err << "orvane-calc batch: " << e.what() << "\n";
     return kUsageError;
   }
-  if (failed > 0) {
-    err << failed << " of " << rows << " rows failed\n";
+  Summarise(err, tally);
+  if (tally.failed > 0) {
+    err << tally.failed << " of " << tally.rows << " rows failed\n";
     return kConversionError;
   }
   return kAnswered;

@@ -38,24 +38,8 @@ constexpr std::string_view kUsage =
     "Exit status: 0 answered, 1 the texts could not be reckoned, 2 wrong usage.\n";
 
 // The texts of the window's fields, as given on the command line.
-class ArgumentForm final : public UpdateForm {
- public:
+struct ArgumentFields {
   std::string birth, event, years = "0", months = "0", days = "0";
-  bool age = false, birth_mode = false, event_mode = false;
-  std::string answer;
-
-  std::string BirthText() override { return birth; }
-  std::string EventText() override { return event; }
-  std::string YearsText() override { return years; }
-  std::string MonthsText() override { return months; }
-  std::string DaysText() override { return days; }
-  bool RBageChecked() override { return age; }
-  bool RbBirthChecked() override { return birth_mode; }
-  bool RBEventChecked() override { return event_mode; }
-  bool AutoCopyChecked() override { return false; }
-  void SetAnswerText(const std::string& text) override { answer = text; }
-  void SelectAllAnswer() override {}
-  void CopyAnswerSelection() override {}
 };
 
 int Usage(std::ostream& err, std::string_view problem) {
@@ -112,7 +96,7 @@ int RunCalc(std::span<const std::string_view> args, std::ostream& out, std::ostr
   if (!args.empty() && args[0] == "batch")
     return RunBatch(args.subspan(1), env.input ? *env.input : std::cin, out, err, env);
 
-  ArgumentForm form;
+  ArgumentFields form;
   std::optional<std::string_view> mode;
   std::optional<std::string> birth, event;
   std::optional<std::string> separator, short_date_format;
@@ -179,12 +163,13 @@ int RunCalc(std::span<const std::string_view> args, std::ostream& out, std::ostr
 
   if (!mode)
     return Usage(err, "no MODE given");
+  UpdateMode update_mode = UpdateMode::kNone;
   if (*mode == "age") {
-    form.age = true;
+    update_mode = UpdateMode::kAge;
   } else if (*mode == "birth") {
-    form.birth_mode = true;
+    update_mode = UpdateMode::kBirth;
   } else if (*mode == "event") {
-    form.event_mode = true;
+    update_mode = UpdateMode::kEvent;
   } else {
     return Usage(err, "unknown MODE '" + std::string(*mode) + "' (age, birth or event)");
   }
@@ -197,24 +182,32 @@ int RunCalc(std::span<const std::string_view> args, std::ostream& out, std::ostr
   form.event = event.value_or(empty_date);
 
   const SystemClock system_clock;
-  UpdateResult result;
-  try {
-    RunUpdateCommand(form, settings, env.clock ? *env.clock : system_clock, &result);
-  } catch (const Exception& e) {
-    err << ShownMessage(e) << "\n";
+  const UpdateOutcome outcome =
+      RunUpdateCommand(update_mode, {form.birth, form.event, form.years, form.months, form.days},
+                       settings, env.clock ? *env.clock : system_clock);
+  // A year of two digits is read as 1900 to 1999; never silently.
+  for (const TwoDigitYear& t : outcome.TwoDigitYears())
+    err << TwoDigitYearWarning(t.text, t.year) << "\n";
+  if (!outcome.ok()) {
+    err << MessageOf(*outcome.error) << ".\n";
     return kConversionError;
   }
   if (gedcom) {
-    const std::optional<std::string> value = GedcomAnswer(result);
+    const std::optional<std::string> value = GedcomAnswer(outcome.result);
     if (!value) {  // "Birth On Or Before Event"
-      err << form.answer << "\n";
+      err << AnswerText(outcome.result) << "\n";
       return kConversionError;
     }
     out << *value << "\n";
     return kAnswered;
   }
-  out << form.answer << "\n";
+  out << AnswerText(outcome.result) << "\n";
   return kAnswered;
+}
+
+std::string TwoDigitYearWarning(std::string_view text, int year) {
+  return "orvane-calc: warning: '" + std::string(text) + "' has a year of two digits, read as " +
+         std::to_string(year);
 }
 
 }  // namespace orvane::cli

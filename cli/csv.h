@@ -6,7 +6,9 @@
 // doubled quotes (each standing for one). A quote inside a field that does not
 // start with one is an ordinary character. A UTF-8 byte-order mark at the very
 // start is skipped, and text that starts with a UTF-16 one is refused; the
-// bytes are passed on as they stand, without decoding.
+// bytes are passed on as they stand, without decoding. Lines that end in a
+// lone CR (old Mac text) are refused at the header rather than read as one
+// long record.
 //
 // It reads through one buffer, refilled from the source in large blocks, and
 // keeps nothing of a record once the next is read; a record longer than its
@@ -23,6 +25,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "reckoning/exceptions.h"
@@ -33,8 +36,19 @@ namespace orvane::cli {
 // "line 3: a quoted field has no closing quote".
 class EInputError : public Exception {
  public:
-  using Exception::Exception;
+  EInputError(std::uint64_t line, std::string problem)
+      : Exception("line " + std::to_string(line) + ": " + problem),
+        line_(line),
+        problem_(std::move(problem)) {}
   const char* ClassName() const noexcept override { return "EInputError"; }
+
+  std::uint64_t Line() const { return line_; }
+  // The message without its line.
+  const std::string& Problem() const { return problem_; }
+
+ private:
+  std::uint64_t line_;
+  std::string problem_;
 };
 
 // Where the reader's bytes come from.
@@ -69,10 +83,20 @@ class FileSource final : public ByteSource {
   std::FILE* file_ = nullptr;
 };
 
-// The delimiter that splits the most fields out of a header record: comma,
-// tab or semicolon, the earlier of them on a tie, comma when there is none.
-// Characters between double quotes do not count.
-char DetectDelimiter(std::string_view header);
+// What the first record of `text` is under `delimiter`, read by the
+// reader's own rules (a quote opens a quoted field only at the start of a
+// field), to its first line end outside quotes.
+struct FirstRecord {
+  std::size_t fields = 0;
+  bool complete = false;  // its line end, or the end of `text` when `at_end`
+  bool lone_cr = false;   // a CR not followed by LF outside quotes
+};
+FirstRecord ScanFirstRecord(std::string_view text, char delimiter, bool at_end);
+
+// The delimiter that splits the most fields out of the first record of
+// `text` (a header): comma, tab or semicolon, the earlier of them on a tie.
+// nullopt while `text` might not hold the whole record for one of them.
+std::optional<char> DetectDelimiter(std::string_view text, bool at_end);
 
 class CsvReader {
  public:
@@ -81,9 +105,33 @@ class CsvReader {
     std::size_t max_record = std::size_t{16} << 20;  // longest record accepted
   };
 
-  // Without a delimiter, `DetectDelimiter` chooses one from the first record.
+  // Without a delimiter, `DetectDelimiter` chooses one from the first record
+  // that is not a blank line.
   CsvReader(ByteSource& source, std::optional<char> delimiter);
   CsvReader(ByteSource& source, std::optional<char> delimiter, Limits limits);
+
+  // A reader of what follows the header of an input whose delimiter is
+  // known: no byte-order mark is looked for and nothing is detected.
+  static CsvReader ForBody(ByteSource& source, char delimiter, Limits limits);
+
+  // While set, a source that has nothing more is only paused: `Next` answers
+  // false and keeps an unfinished record for when more bytes are fed.
+  void SetMoreMayFollow(bool more) { more_may_follow_ = more; }
+  // After `Next` answered false: whether an unfinished record is kept.
+  bool Unfinished() const { return begin_ != end_; }
+  // The bytes of the source consumed so far: the records read and the blank
+  // lines passed over (and a byte-order mark).
+  std::uint64_t Consumed() const { return read_total_ - (end_ - begin_); }
+  // The bytes read from the source and not yet consumed.
+  std::string_view Buffered() const { return {buffer_.data() + begin_, end_ - begin_}; }
+  // The number of the line on which the next record starts.
+  std::uint64_t NextLine() const { return next_line_; }
+  // Sets the number of the next line; for a reader that takes over a part of
+  // the input from elsewhere.
+  void SetNextLine(std::uint64_t line) { next_line_ = line; }
+  // Whether the input started with a UTF-8 byte-order mark (once `Next` has
+  // read the header).
+  bool HadByteOrderMark() const { return byte_order_mark_; }
 
   // Reads the next record. Lines without any character are no record and are
   // passed over. False at the end of the input.
@@ -122,7 +170,9 @@ class CsvReader {
     fields_[field_count_++] = Span{begin, size, unescaped};
   }
   bool Fill();
+  void Start();
   [[noreturn]] void Fail(std::size_t at, std::string_view what) const;
+  [[noreturn]] void FailTooLong() const;
 
   ByteSource& source_;
   Limits limits_;
@@ -130,6 +180,9 @@ class CsvReader {
   bool detect_;
   bool started_ = false;
   bool at_end_ = false;  // the source has nothing more
+  bool more_may_follow_ = false;
+  bool byte_order_mark_ = false;
+  std::uint64_t read_total_ = 0;
 
   std::vector<char> buffer_;
   std::size_t begin_ = 0;  // the first byte not yet consumed
@@ -183,6 +236,7 @@ class CsvWriter {
   void EndRecord();
   // Hands on what the buffer holds.
   void Flush();
+  std::string_view LineEnd() const { return line_end_; }
 
  private:
   ByteSink& sink_;

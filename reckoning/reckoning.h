@@ -118,6 +118,41 @@ constexpr AgeSpan CalcAgeAtEvent(CalendarDate birth, CalendarDate event) {
   return AgeSpan{y, m, d};
 }
 
+namespace detail {
+// Floor division by a positive divisor.
+constexpr std::int32_t FloorDiv(std::int32_t a, std::int32_t b) {
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// Days on a line of 365-day years of `MonthLengths`, to make the day borrow
+// and carry closed forms. The years on this line run from March to
+// February, so that the one month of odd length comes last and the start of
+// month mp (March 0, ..., February 11) is (153 mp + 2) / 5, as in the civil
+// calendar's arithmetic: 0, 31, 61, ..., 306 (January), 337 (February).
+//
+// The day number of the first of month m of year y. Preconditions: m in [1, 12].
+constexpr std::int32_t MonthStart(std::int32_t y, std::int32_t m) {
+  const std::int32_t march_year = m <= 2 ? y - 1 : y;
+  const std::int32_t mp = m <= 2 ? m + 9 : m - 3;  // [0, 11]
+  return march_year * 365 + (153 * mp + 2) / 5;
+}
+
+// The year, month and day of day number t: the inverse of `MonthStart`
+// with the day of the month added.
+constexpr CalendarDate DayAt(std::int32_t t) {
+  const std::int32_t march_year = FloorDiv(t, 365);
+  const std::int32_t day_of_year = t - march_year * 365;    // [0, 364]
+  const std::int32_t mp = (5 * day_of_year + 2) / 153;      // [0, 11]
+  const std::int32_t d = day_of_year - (153 * mp + 2) / 5;  // [0, 30]
+  const std::int32_t m = mp < 10 ? mp + 3 : mp - 9;         // [1, 12]
+  return CalendarDate{Low16(march_year + (m <= 2 ? 1 : 0)), Low16(m), Low16(d + 1)};
+}
+static_assert(MonthStart(1, 3) - MonthStart(1, 2) == 28);
+static_assert(MonthStart(2, 1) - MonthStart(1, 1) == 365);
+static_assert(DayAt(MonthStart(1999, 12) + 25) == CalendarDate{1999, 12, 26});
+static_assert(DayAt(MonthStart(2000, 2) + 30) == CalendarDate{2000, 3, 3});
+}  // namespace detail
+
 // The approximate date of birth: the event date less an age.
 // Preconditions: the event date is a real date; each count is in [0, 999].
 // The result has month in [1, 12] and day in [1, 31] but need not be a real
@@ -132,21 +167,15 @@ constexpr CalendarDate CalcBirthDate(CalendarDate event, std::int32_t years, std
   std::int16_t m = event.month;
   std::int16_t d = Low16(event.day - days);  // [-998, 31]
 
-  // Day borrow: move back a month and add the length of that month. Twelve
-  // borrows in a row move back to the same month of the year before and add
-  // the twelve lengths, 365 days; while d <= -365 all twelve are certain, so
-  // they are taken at once with the same result.
-  while (d <= -365) {
-    y = Low16(y - 1);
-    d = Low16(d + 365);
-  }
-  while (d < 1) {
-    m = Low16(m - 1);
-    while (m < 1) {
-      y = Low16(y - 1);
-      m = Low16(m + 12);
-    }
-    d = Low16(d + MonthLength(m));
+  // Day borrow: each borrow moves back a month and adds the length of that
+  // month, until the day is 1 or more. That is the day that lies d - 1 days
+  // from the first of the month on the line of 365-day years: the borrows
+  // stop in the month that holds it, and leave the day of it.
+  if (d < 1) {
+    const CalendarDate borrowed = detail::DayAt(detail::MonthStart(y, m) + d - 1);
+    y = borrowed.year;
+    m = borrowed.month;
+    d = borrowed.day;
   }
   m = Low16(m - months);
   if (m < 1) {
@@ -179,21 +208,14 @@ constexpr CalendarDate CalcEventDate(CalendarDate birth, std::int32_t years, std
   }
   std::int16_t d = Low16(birth.day + days);  // [1, 1030]
 
-  // Day carry: pass the fixed length of the current month and move on.
-  // Twelve carries in a row take 365 days and reach the same month of the
-  // next year; while d > 365 + 31 all twelve are certain (after eleven of
-  // them more than 31 days are left), so they are taken at once.
-  while (d > 365 + 31) {
-    y = Low16(y + 1);
-    d = Low16(d - 365);
-  }
-  while (d > MonthLength(m)) {
-    d = Low16(d - MonthLength(m));
-    m = Low16(m + 1);
-    while (m > 12) {
-      y = Low16(y + 1);
-      m = Low16(m - 12);
-    }
+  // Day carry: each carry passes the fixed length of the current month and
+  // moves on, until the day lies within its month. That is the day d - 1
+  // days on from the first of the month on the line of 365-day years.
+  if (d > MonthLength(m)) {
+    const CalendarDate carried = detail::DayAt(detail::MonthStart(y, m) + d - 1);
+    y = carried.year;
+    m = carried.month;
+    d = carried.day;
   }
   return CalendarDate{y, m, d};
 }

@@ -1,0 +1,123 @@
+#include "cli/batch_rows.h"
+
+#include <utility>
+
+#include "cli/calc_cli.h"
+
+namespace orvane::cli {
+namespace {
+
+constexpr char LowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool IsBlank(std::string_view text) {
+  return text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+std::string Fields(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " field" : " fields");
+}
+
+constexpr std::array<std::pair<std::string_view, UpdateMode>, 3> kRowModes = {
+    {{"age", UpdateMode::kAge}, {"birth", UpdateMode::kBirth}, {"event", UpdateMode::kEvent}}};
+
+}  // namespace
+
+void RowTally::Add(const RowTally& later, std::uint64_t first_line) {
+  rows += later.rows;
+  failed += later.failed;
+  two_digit_rows += later.two_digit_rows;
+  for (const TwoDigitYearRow& row : later.first_two_digit) {
+    if (first_two_digit.size() == kTwoDigitRowsNamed)
+      break;
+    first_two_digit.push_back({row.line + first_line - 1, row.text, row.year});
+  }
+}
+
+std::optional<UpdateMode> RowMode(std::string_view text) {
+  // Any case, blanks around the name ignored.
+  const auto first = text.find_first_not_of(" \t");
+  text = first == std::string_view::npos
+             ? std::string_view{}
+             : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  for (const auto& [name, mode] : kRowModes) {
+    if (name.size() != text.size())
+      continue;
+    bool same = true;
+    for (std::size_t i = 0; i < name.size() && same; ++i)
+      same = LowerAscii(text[i]) == name[i];
+    if (same)
+      return mode;
+  }
+  return std::nullopt;
+}
+
+std::string_view RowReckoner::Text(const CsvReader& reader, Column c,
+                                   std::string_view start_text) const {
+  if (!plan_.at[c])
+    return start_text;
+  // A blank cell holds the field's start text, as a missing column does.
+  const std::string_view text = reader.Field(*plan_.at[c]);
+  return IsBlank(text) ? start_text : text;
+}
+
+void RowReckoner::Row(const CsvReader& reader, CsvWriter& writer, RowTally& tally) {
+  if (reader.FieldCount() != plan_.columns) {
+    throw EInputError(reader.Line(), "the row has " + Fields(reader.FieldCount()) +
+                                         ", the header " + Fields(plan_.columns));
+  }
+  ++tally.rows;
+  writer.Raw(reader.Raw());
+
+  std::optional<UpdateMode> mode = plan_.mode;
+  if (mode == UpdateMode::kNone) {
+    const std::string_view text = reader.Field(*plan_.at[kMode]);
+    mode = RowMode(text);
+    if (!mode) {
+      ++tally.failed;
+      message_.assign("'").append(text).append("' is not a mode (age, birth or event).");
+      Finish(writer, {}, message_);
+      return;
+    }
+  }
+  const UpdateFields fields{
+      Text(reader, kBirth, plan_.empty_date), Text(reader, kEvent, plan_.empty_date),
+      Text(reader, kYears, kEmptyCountText), Text(reader, kMonths, kEmptyCountText),
+      Text(reader, kDays, kEmptyCountText)};
+  const UpdateOutcome outcome = RunUpdateCommand(*mode, fields, plan_.settings, *plan_.today);
+  if (!outcome.TwoDigitYears().empty()) {
+    ++tally.two_digit_rows;
+    if (tally.first_two_digit.size() < RowTally::kTwoDigitRowsNamed) {
+      const TwoDigitYear& first = outcome.TwoDigitYears().front();
+      tally.first_two_digit.push_back({reader.Line(), std::string(first.text), first.year});
+    }
+  }
+
+  if (outcome.ok() && !plan_.gedcom) {
+    char answer[kMaxAnswerText];
+    Finish(writer, std::string_view(answer, WriteAnswerText(outcome.result, answer)), {});
+    return;
+  }
+  message_.clear();
+  if (outcome.ok()) {
+    if (const std::optional<std::string> value = GedcomAnswer(outcome.result)) {
+      Finish(writer, *value, {});
+      return;
+    }
+    message_.append(kBirthOnOrBeforeEvent);  // has no GEDCOM form
+  } else {
+    AppendMessage(*outcome.error, message_);
+    message_ += '.';
+  }
+  ++tally.failed;
+  Finish(writer, {}, message_);
+}
+
+void RowReckoner::Finish(CsvWriter& writer, std::string_view answer, std::string_view error) {
+  writer.Field(answer);
+  writer.Field(error);
+  writer.EndRecord();
+}
+
+}  // namespace orvane::cli

@@ -1,0 +1,45 @@
+#include "cli/chunks.h"
+
+#include <algorithm>
+
+namespace orvane::cli {
+
+ChunkCutter::ChunkCutter(ByteSource& source, std::string_view first, std::uint64_t start,
+                         std::size_t size)
+    : source_(source),
+      carry_(first.begin(), first.end()),
+      start_(start),
+      size_(std::max<std::size_t>(size, 1)) {}
+
+bool ChunkCutter::Next(Chunk& chunk) {
+  chunk.bytes.swap(carry_);
+  carry_.clear();
+  // Read until a block has come in (or the input ends).
+  const std::size_t before = chunk.bytes.size();
+  while (!at_end_ && chunk.bytes.size() < before + size_) {
+    const std::size_t have = chunk.bytes.size();
+    chunk.bytes.resize(before + size_);
+    const std::size_t got = source_.Read(chunk.bytes.data() + have, chunk.bytes.size() - have);
+    chunk.bytes.resize(have + got);
+    if (got == 0)
+      at_end_ = true;
+  }
+  if (chunk.bytes.empty())
+    return false;
+  if (!at_end_) {
+    // Cut after the last line end, if the chunk has one; what follows it
+    // begins the next chunk.
+    const auto lf = std::find(chunk.bytes.rbegin(), chunk.bytes.rend(), '\n');
+    if (lf != chunk.bytes.rend()) {
+      const auto cut = lf.base();
+      carry_.assign(cut, chunk.bytes.end());
+      chunk.bytes.erase(cut, chunk.bytes.end());
+    }
+  }
+  chunk.start = start_;
+  chunk.last = at_end_ && carry_.empty();
+  start_ += chunk.bytes.size();
+  return true;
+}
+
+}  // namespace orvane::cli
