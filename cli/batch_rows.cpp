@@ -11,8 +11,25 @@ constexpr char LowerAscii(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// Empty, or only blanks.
 bool IsBlank(std::string_view text) {
-  return text.find_first_not_of(" \t") == std::string_view::npos;
+  for (const char c : text) {
+    if (c != ' ' && c != '\t')
+      return false;
+  }
+  return true;
+}
+
+// The text of column `at` of the record, or `start_text` when there is no
+// such column or the cell is blank: a blank cell holds the field's start
+// text, as a missing column does.
+std::string_view CellText(const CsvReader& reader, const std::optional<std::size_t>& at,
+                          std::string_view start_text) {
+  if (!at)
+    return start_text;
+  const std::string_view text = reader.Field(*at);
+  const bool blank = text.empty() || ((text[0] == ' ' || text[0] == '\t') && IsBlank(text));
+  return blank ? start_text : text;
 }
 
 std::string Fields(std::size_t count) {
@@ -53,15 +70,6 @@ std::optional<UpdateMode> RowMode(std::string_view text) {
   return std::nullopt;
 }
 
-std::string_view RowReckoner::Text(const CsvReader& reader, Column c,
-                                   std::string_view start_text) const {
-  if (!plan_.at[c])
-    return start_text;
-  // A blank cell holds the field's start text, as a missing column does.
-  const std::string_view text = reader.Field(*plan_.at[c]);
-  return IsBlank(text) ? start_text : text;
-}
-
 void RowReckoner::Row(const CsvReader& reader, CsvWriter& writer, RowTally& tally) {
   if (reader.FieldCount() != plan_.columns) {
     throw EInputError(reader.Line(), "the row has " + Fields(reader.FieldCount()) +
@@ -81,10 +89,11 @@ void RowReckoner::Row(const CsvReader& reader, CsvWriter& writer, RowTally& tall
       return;
     }
   }
-  const UpdateFields fields{
-      Text(reader, kBirth, plan_.empty_date), Text(reader, kEvent, plan_.empty_date),
-      Text(reader, kYears, kEmptyCountText), Text(reader, kMonths, kEmptyCountText),
-      Text(reader, kDays, kEmptyCountText)};
+  const UpdateFields fields{CellText(reader, plan_.at[kBirth], plan_.empty_date),
+                            CellText(reader, plan_.at[kEvent], plan_.empty_date),
+                            CellText(reader, plan_.at[kYears], kEmptyCountText),
+                            CellText(reader, plan_.at[kMonths], kEmptyCountText),
+                            CellText(reader, plan_.at[kDays], kEmptyCountText)};
   const UpdateOutcome outcome = RunUpdateCommand(*mode, fields, plan_.settings, *plan_.today);
   if (!outcome.TwoDigitYears().empty()) {
     ++tally.two_digit_rows;
@@ -95,8 +104,11 @@ void RowReckoner::Row(const CsvReader& reader, CsvWriter& writer, RowTally& tall
   }
 
   if (outcome.ok() && !plan_.gedcom) {
+    // An answer text holds letters, digits and spaces only.
     char answer[kMaxAnswerText];
-    Finish(writer, std::string_view(answer, WriteAnswerText(outcome.result, answer)), {});
+    writer.PlainField(std::string_view(answer, WriteAnswerText(outcome.result, answer)));
+    writer.PlainField({});
+    writer.EndRecord();
     return;
   }
   message_.clear();

@@ -74,7 +74,6 @@ class RowReckoner {
   void Row(const CsvReader& reader, CsvWriter& writer, RowTally& tally);
 
  private:
-  std::string_view Text(const CsvReader& reader, Column c, std::string_view start_text) const;
   static void Finish(CsvWriter& writer, std::string_view answer, std::string_view error);
 
   const RowPlan& plan_;

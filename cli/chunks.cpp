@@ -12,7 +12,8 @@ ChunkCutter::ChunkCutter(ByteSource& source, std::string_view first, std::uint64
       size_(std::max<std::size_t>(size, 1)) {}
 
 bool ChunkCutter::Next(Chunk& chunk) {
-  chunk.bytes.swap(carry_);
+  // The chunk's own room is kept from one use to the next.
+  chunk.bytes.assign(carry_.begin(), carry_.end());
   carry_.clear();
   // Read until a block has come in (or the input ends).
   const std::size_t before = chunk.bytes.size();

@@ -28,7 +28,7 @@ namespace orvane::cli {
 
 struct Chunk {
   std::uint64_t start = 0;  // where its first byte stands in the input
-  std::vector<char> bytes;
+  ByteBuffer bytes;
   bool last = false;  // nothing of the input follows it
 };
 
@@ -44,7 +44,7 @@ class ChunkCutter {
 
  private:
   ByteSource& source_;
-  std::vector<char> carry_;  // read, after the last line end of the chunk before
+  ByteBuffer carry_;  // read, after the last line end of the chunk before
   std::uint64_t start_;
   std::size_t size_;
   bool at_end_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -9,6 +10,16 @@ namespace orvane::cli {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Eight copies of a byte.
+constexpr std::uint64_t kEvery(char c) {
+  return 0x0101010101010101ull * static_cast<unsigned char>(c);
+}
+// The high bit of each zero byte of `v` is set in the result, the lowest one
+// exactly (a borrow can only mark bytes above a zero byte).
+constexpr std::uint64_t ZeroBytes(std::uint64_t v) {
+  return (v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull;
+}
 constexpr std::array<char, 3> kCandidateDelimiters = {',', '\t', ';'};
 
 std::string SystemError(int error) {
@@ -126,13 +137,6 @@ CsvReader CsvReader::ForBody(ByteSource& source, char delimiter, Limits limits) 
   }
   reader.stops_plain_['"'] = true;
   return reader;
-}
-
-std::string_view CsvReader::Field(std::size_t i) const {
-  const Span& s = fields_[i];
-  if (s.unescaped)
-    return std::string_view(unescaped_).substr(s.begin, s.size);
-  return std::string_view(buffer_.data() + s.begin, s.size);
 }
 
 void CsvReader::Fail(std::size_t at, std::string_view what) const {
@@ -273,6 +277,27 @@ CsvReader::Scan CsvReader::ScanRecord() {
   {
     std::size_t j = i;
     std::size_t value_begin = i;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Eight bytes at a time: each byte that may stop the scan (a false
+      // one above a true one is checked against the table) in turn.
+      const std::uint64_t every_delimiter = kEvery(delimiter);
+      for (; j + 8 <= n; j += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, b + j, 8);
+        std::uint64_t stops = ZeroBytes(word ^ every_delimiter) | ZeroBytes(word ^ kEvery('\n')) |
+                              ZeroBytes(word ^ kEvery('"')) | ZeroBytes(word);
+        for (; stops != 0; stops &= stops - 1) {
+          const std::size_t at = j + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+          if (b[at] == delimiter) {
+            AddField(value_begin, at - value_begin, false);
+            value_begin = at + 1;
+          } else if (stops_plain_[static_cast<unsigned char>(b[at])]) {
+            j = at;
+            goto stopped;
+          }
+        }
+      }
+    }
     for (;;) {
       // The LF kept past the end of the buffer stops this at the latest.
       while (!stops_plain_[static_cast<unsigned char>(b[j])])
@@ -282,6 +307,7 @@ CsvReader::Scan CsvReader::ScanRecord() {
       AddField(value_begin, j - value_begin, false);
       value_begin = ++j;
     }
+  stopped:
     if (j < n && b[j] == '\n') {
       std::size_t value_end = j;
       line_end = "\n";

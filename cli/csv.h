@@ -20,7 +20,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -31,6 +33,28 @@
 #include "reckoning/exceptions.h"
 
 namespace orvane::cli {
+
+// Bytes whose room is not filled with zeros when it grows: buffers that are
+// read or written into at once.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <class U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using ByteBuffer = std::vector<char, UninitialisedAllocator<char>>;
 
 // Input that is not delimited text. The message names the line, as in
 // "line 3: a quoted field has no closing quote".
@@ -144,7 +168,11 @@ class CsvReader {
   // Of the record that `Next` read, valid until the next call:
   std::size_t FieldCount() const { return field_count_; }
   // A field's value, without its quotes and with doubled quotes made single.
-  std::string_view Field(std::size_t i) const;
+  std::string_view Field(std::size_t i) const {
+    const Span& s = fields_[i];
+    return s.unescaped ? std::string_view(unescaped_).substr(s.begin, s.size)
+                       : std::string_view(buffer_.data() + s.begin, s.size);
+  }
   // The record as it stands in the input, without its line end.
   std::string_view Raw() const { return raw_; }
   // "\r\n", "\n", or "" for a last record without a line end.
@@ -184,7 +212,7 @@ class CsvReader {
   bool byte_order_mark_ = false;
   std::uint64_t read_total_ = 0;
 
-  std::vector<char> buffer_;
+  ByteBuffer buffer_;
   std::size_t begin_ = 0;  // the first byte not yet consumed
   std::size_t end_ = 0;    // one past the last byte read
 
@@ -232,6 +260,13 @@ class CsvWriter {
   // A delimiter, then `value`, quoted when it holds the delimiter, a quote or
   // a line end.
   void Field(std::string_view value);
+  // A delimiter, then `value`, which the caller knows needs no quotes.
+  void PlainField(std::string_view value) {
+    char* out = Room(1 + value.size());
+    *out = delimiter_;
+    std::memcpy(out + 1, value.data(), value.size());
+    used_ += 1 + value.size();
+  }
   // Ends the record, and hands the buffer on once it holds a block.
   void EndRecord();
   // Hands on what the buffer holds.
@@ -252,7 +287,7 @@ class CsvWriter {
   void Grow(std::size_t size);
 
   std::array<bool, 256> needs_quote_{};
-  std::vector<char> buffer_;
+  ByteBuffer buffer_;
   std::size_t used_ = 0;
 };
 

@@ -12,8 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <variant>
+#include <type_traits>
 
 namespace orvane {
 
@@ -64,21 +63,28 @@ inline std::string MessageOf(const ConversionError& error) {
   return text;
 }
 
-// A value, or the error that stopped it.
+// A value, or the error that stopped it. For the small values of the
+// conversions, which are copied as plain bytes.
 template <class T>
 class Result {
- public:
-  constexpr Result(T value) : state_(std::move(value)) {}  // NOLINT: implicit by design
-  constexpr Result(ConversionError error) : state_(error) {}
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
-  constexpr bool ok() const { return state_.index() == 0; }
+ public:
+  constexpr Result(T value) : value_(value), ok_(true) {}  // implicit, as a value returned
+  constexpr Result(ConversionError error) : error_(error), ok_(false) {}
+
+  constexpr bool ok() const { return ok_; }
   // Preconditions: ok().
-  constexpr const T& value() const { return *std::get_if<0>(&state_); }
+  constexpr const T& value() const { return value_; }
   // Preconditions: !ok().
-  constexpr const ConversionError& error() const { return *std::get_if<1>(&state_); }
+  constexpr const ConversionError& error() const { return error_; }
 
  private:
-  std::variant<T, ConversionError> state_;
+  union {
+    T value_;
+    ConversionError error_;
+  };
+  bool ok_;
 };
 
 // Throws EConvertError with the message of `error` (see exceptions.h); for the

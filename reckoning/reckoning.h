@@ -119,11 +119,6 @@ constexpr AgeSpan CalcAgeAtEvent(CalendarDate birth, CalendarDate event) {
 }
 
 namespace detail {
-// Floor division by a positive divisor.
-constexpr std::int32_t FloorDiv(std::int32_t a, std::int32_t b) {
-  return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
 // Days on a line of 365-day years of `MonthLengths`, to make the day borrow
 // and carry closed forms. The years on this line run from March to
 // February, so that the one month of odd length comes last and the start of
@@ -140,7 +135,10 @@ constexpr std::int32_t MonthStart(std::int32_t y, std::int32_t m) {
 // The year, month and day of day number t: the inverse of `MonthStart`
 // with the day of the month added.
 constexpr CalendarDate DayAt(std::int32_t t) {
-  const std::int32_t march_year = FloorDiv(t, 365);
+  // Floor division by 365, as unsigned division of a value made positive
+  // (day numbers here are above -365 * 16).
+  const std::int32_t march_year =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(t + 365 * 16) / 365u) - 16;
   const std::int32_t day_of_year = t - march_year * 365;    // [0, 364]
   const std::int32_t mp = (5 * day_of_year + 2) / 153;      // [0, 11]
   const std::int32_t d = day_of_year - (153 * mp + 2) / 5;  // [0, 30]

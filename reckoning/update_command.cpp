@@ -1,6 +1,7 @@
 #include "reckoning/update_command.h"
 
 #include <charconv>
+#include <cstring>
 #include <tuple>
 
 #include "reckoning/reckoning.h"
@@ -56,9 +57,8 @@ class Reads {
 };
 
 char* Append(char* out, std::string_view text) {
-  for (const char c : text)
-    *out++ = c;
-  return out;
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
 }
 
 char* AppendNumber(char* out, std::int32_t value) {
@@ -88,6 +88,17 @@ std::string AgeText(AgeSpan age) {
 }
 
 Result<std::int32_t> TryStrToCount(std::string_view text) {
+  // The usual text first: one to three digits, as the number field holds.
+  if (!text.empty() && text.size() <= 3) {
+    std::int32_t value = 0;
+    bool digits = true;
+    for (const char c : text) {
+      digits = digits && c >= '0' && c <= '9';
+      value = value * 10 + (c - '0');
+    }
+    if (digits)
+      return value;
+  }
   const Result<std::int32_t> value = TryStrToInt(text);
   if (value.ok() && (value.value() < 0 || value.value() > 999))
     return ConversionError{ErrorKind::kCountRange, text};

@@ -89,10 +89,11 @@ struct UpdateOutcome {
   std::optional<ConversionError> error;  // the conversion that stopped the run
   // The fields read, in order; the last one read holds the error's text when
   // a conversion of a field failed.
-  std::array<UpdateField, 4> read{};
+  // (Left uninitialised past the counts: a run costs no more than it reads.)
+  std::array<UpdateField, 4> read;
   std::uint8_t read_count = 0;
   // The date fields read whose year was written with up to two digits.
-  std::array<TwoDigitYear, 2> two_digit_years{};
+  std::array<TwoDigitYear, 2> two_digit_years;
   std::uint8_t two_digit_count = 0;
 
   bool ok() const { return !error.has_value(); }
