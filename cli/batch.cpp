@@ -347,6 +347,8 @@ int RunBatch(std::span<const std::string_view> args, std::istream& in, std::ostr
     const unsigned jobs = o.jobs.value_or(env.jobs ? env.jobs : AvailableCores());
 
     CsvReader::Limits limits;
+    if (env.batch_max_record > 0)
+      limits.max_record = env.batch_max_record;
     CsvReader reader(source, o.delimiter, limits);
     if (!reader.Next())
       throw EInputError(1, "no header row: the input is empty");

@@ -34,6 +34,7 @@ struct Environment {
   std::istream* input = nullptr;      // standard input when null
   unsigned jobs = 0;                  // the batch's default threads; 0: the processors available
   std::size_t batch_chunk_bytes = 0;  // the parallel batch's chunk size; 0: its own
+  std::size_t batch_max_record = 0;   // the longest record; 0: 16 MiB
 };
 
 // Runs one call; `args` are the arguments after the program name.

@@ -29,7 +29,6 @@ namespace orvane::cli {
 struct Chunk {
   std::uint64_t start = 0;  // where its first byte stands in the input
   ByteBuffer bytes;
-  bool last = false;  // nothing of the input follows it
 };
 
 class ChunkCutter {

@@ -122,7 +122,7 @@ void ReckonRowsInParallel(ByteSource& source, std::string_view first, std::uint6
       break;
     chunks.Take(chunk, result);
     const std::string_view bytes(chunk.bytes.data(), chunk.bytes.size());
-    if (own.Unfinished() || chunk.start != expected) {
+    if (chunk.start != expected) {
       read_own(bytes);  // the guess was wrong: read it from where the record starts
     } else {
       writer.Flush();
