@@ -264,7 +264,8 @@ class CsvWriter {
   void PlainField(std::string_view value) {
     char* out = Room(1 + value.size());
     *out = delimiter_;
-    std::memcpy(out + 1, value.data(), value.size());
+    if (!value.empty())
+      std::memcpy(out + 1, value.data(), value.size());
     used_ += 1 + value.size();
   }
   // Ends the record, and hands the buffer on once it holds a block.
