@@ -4,7 +4,7 @@
 // line end (or hold a whole block when it has none), so that a chunk most
 // likely starts a record. `OrderedWork` runs a piece of work on each chunk on
 // worker threads and hands the results back in the order the chunks came,
-// with at most `window` chunks pushed and not yet taken back: memory stays
+// with at most `window` chunks made and not yet released: memory stays
 // bounded however long the input is.
 //
 // Neither knows anything of records: whether a chunk really starts one is
@@ -49,6 +49,10 @@ class ChunkCutter {
   bool at_end_ = false;
 };
 
+// Jobs made by one producer thread, worked on by worker threads, and taken
+// in order by one consumer. Each job and its result live in one of `window`
+// slots, which are reused: their room (buffers) is kept from one job to the
+// next.
 template <class Job, class Result>
 class OrderedWork {
  public:
@@ -61,47 +65,89 @@ class OrderedWork {
       threads_.emplace_back([this] { Serve(); });
   }
   ~OrderedWork() {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    work_ready_.notify_all();
+    Stop();
     for (std::thread& t : threads_)
       t.join();
   }
   OrderedWork(const OrderedWork&) = delete;
   OrderedWork& operator=(const OrderedWork&) = delete;
 
-  // Whether a job can be pushed without waiting.
-  bool HasRoom() const { return pushed_ - taken_ < slots_.size(); }
-  // Jobs pushed and not yet taken back.
-  std::size_t Pending() const { return pushed_ - taken_; }
-
-  // Queues `job`. Preconditions: HasRoom().
-  void Push(Job&& job) {
+  // For the producer: waits for a free slot and lets `fill` make the next
+  // job in it; false, and no job, when `fill` says there is none or the work
+  // is stopped.
+  template <class Fill>
+  bool Produce(Fill&& fill) {
+    std::size_t index = 0;
+    {
+      std::unique_lock lock(mutex_);
+      room_.wait(lock, [&] { return stopping_ || pushed_ - taken_ < slots_.size(); });
+      if (stopping_)
+        return false;
+      index = pushed_ % slots_.size();
+    }
+    // The slot is free: no other thread looks at it until it is published.
+    Slot& slot = slots_[index];
+    if (!fill(slot.job))
+      return false;
     {
       std::lock_guard lock(mutex_);
-      Slot& slot = slots_[pushed_ % slots_.size()];
-      slot.job = std::move(job);
       slot.done = false;
       slot.error = nullptr;
       ++pushed_;
     }
     work_ready_.notify_one();
+    return true;
+  }
+  // For the producer: there will be no more jobs; `error`, if any, is
+  // rethrown to the consumer after the last job.
+  void Finish(std::exception_ptr error = nullptr) {
+    {
+      std::lock_guard lock(mutex_);
+      finished_ = true;
+      producer_error_ = error;
+    }
+    done_.notify_all();
   }
 
-  // Waits for the oldest job not yet taken and hands back it and its result
-  // (moved out, so that their room can be reused); rethrows what the work
-  // threw. Preconditions: Pending() > 0.
-  void Take(Job& job, Result& result) {
+  // For the consumer: waits for the oldest job not yet released and shows it
+  // and its result; false once the producer has finished and every job is
+  // released. Rethrows what the work on the job threw (or the producer).
+  bool Next(const Job*& job, Result*& result) {
     std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] {
+      return stopping_ || (taken_ < pushed_ && slots_[taken_ % slots_.size()].done) ||
+             (finished_ && taken_ == pushed_);
+    });
+    if (taken_ == pushed_ || stopping_) {
+      if (producer_error_)
+        std::rethrow_exception(std::exchange(producer_error_, nullptr));
+      return false;
+    }
     Slot& slot = slots_[taken_ % slots_.size()];
-    done_.wait(lock, [&] { return slot.done; });
-    ++taken_;
-    std::swap(job, slot.job);
-    std::swap(result, slot.result);
     if (slot.error)
       std::rethrow_exception(std::exchange(slot.error, nullptr));
+    job = &slot.job;
+    result = &slot.result;
+    return true;
+  }
+  // For the consumer: done with the job `Next` showed; its slot is free.
+  void Release() {
+    {
+      std::lock_guard lock(mutex_);
+      ++taken_;
+    }
+    room_.notify_one();
+  }
+
+  // Ends the work: a waiting producer or consumer returns false.
+  void Stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    work_ready_.notify_all();
+    room_.notify_all();
+    done_.notify_all();
   }
 
  private:
@@ -137,10 +183,11 @@ class OrderedWork {
   std::vector<Slot> slots_;
   std::vector<std::thread> threads_;
   std::mutex mutex_;
-  std::condition_variable work_ready_, done_;
-  // Counts of jobs, in order: taken <= started... <= pushed.
+  std::condition_variable work_ready_, room_, done_;
+  // Counts of jobs, in order: taken <= started, both <= pushed.
   std::size_t pushed_ = 0, started_ = 0, taken_ = 0;
-  bool stopping_ = false;
+  bool finished_ = false, stopping_ = false;
+  std::exception_ptr producer_error_;
 };
 
 }  // namespace orvane::cli

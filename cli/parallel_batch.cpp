@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "cli/chunks.h"
 
@@ -86,7 +87,26 @@ void ReckonRowsInParallel(ByteSource& source, std::string_view first, std::uint6
   const std::size_t window = ChunkWindow(options.threads);
   OrderedWork<Chunk, ChunkResult> chunks(
       static_cast<unsigned>(std::min<std::size_t>(options.threads, window)), window, work);
-  ChunkCutter cutter(source, first, 0, options.chunk_bytes);
+  // The input is read and cut on a thread of its own.
+  std::thread producer([&] {
+    std::exception_ptr error;
+    try {
+      ChunkCutter cutter(source, first, 0, options.chunk_bytes);
+      while (chunks.Produce([&](Chunk& chunk) { return cutter.Next(chunk); })) {
+      }
+    } catch (...) {
+      error = std::current_exception();
+    }
+    chunks.Finish(error);
+  });
+  struct Joined {
+    OrderedWork<Chunk, ChunkResult>& chunks;
+    std::thread& producer;
+    ~Joined() {
+      chunks.Stop();
+      producer.join();
+    }
+  } joined{chunks, producer};
 
   // The writer's own reading: of what no accepted chunk covers.
   FedSource fed;
@@ -109,33 +129,24 @@ void ReckonRowsInParallel(ByteSource& source, std::string_view first, std::uint6
     line = own.NextLine();
   };
 
-  Chunk chunk, spare;
-  ChunkResult result;
-  bool more = true;
-  for (;;) {
-    while (more && chunks.HasRoom()) {
-      more = cutter.Next(spare);
-      if (more)
-        chunks.Push(std::move(spare));
-    }
-    if (chunks.Pending() == 0)
-      break;
-    chunks.Take(chunk, result);
-    const std::string_view bytes(chunk.bytes.data(), chunk.bytes.size());
-    if (chunk.start != expected) {
+  const Chunk* chunk = nullptr;
+  ChunkResult* result = nullptr;
+  while (chunks.Next(chunk, result)) {
+    const std::string_view bytes(chunk->bytes.data(), chunk->bytes.size());
+    if (chunk->start != expected) {
       read_own(bytes);  // the guess was wrong: read it from where the record starts
     } else {
       writer.Flush();
-      sink.Write(result.output);
-      tally.Add(result.tally, line);
-      if (result.error)
-        throw EInputError(result.error->Line() + line - 1, result.error->Problem());
-      expected += result.consumed;
-      line += result.lines;
-      if (result.consumed < bytes.size())
-        read_own(bytes.substr(result.consumed));
+      sink.Write(result->output);
+      tally.Add(result->tally, line);
+      if (result->error)
+        throw EInputError(result->error->Line() + line - 1, result->error->Problem());
+      expected += result->consumed;
+      line += result->lines;
+      if (result->consumed < bytes.size())
+        read_own(bytes.substr(result->consumed));
     }
-    spare = std::move(chunk);
+    chunks.Release();
   }
   // The end of the input ends a record left unfinished.
   own.SetMoreMayFollow(false);

@@ -74,50 +74,75 @@ TEST(OrderedWork, ResultsComeBackInOrderWithinTheWindow) {
   for (const unsigned threads : {1u, 3u, 8u}) {
     for (const std::size_t window : {std::size_t{1}, std::size_t{4}, std::size_t{10}}) {
       SCOPED_TRACE("threads " + std::to_string(threads) + " window " + std::to_string(window));
-      std::atomic<int> running{0}, most{0};
-      OrderedWork<int, int> work(threads, window, [&](const int& job, int& result) {
-        const int now = ++running;
+      std::atomic<int> running{0}, most_running{0}, made{0}, released{0}, most_held{0};
+      const auto raise = [](std::atomic<int>& most, int now) {
         int seen = most.load();
         while (now > seen && !most.compare_exchange_weak(seen, now)) {
         }
+      };
+      OrderedWork<int, int> work(threads, window, [&](const int& job, int& result) {
+        raise(most_running, ++running);
         // Later jobs often finish first.
         std::this_thread::sleep_for(std::chrono::microseconds((job * 7919) % 13 * 50));
         result = job * job;
         --running;
       });
-      int next = 0, taken = 0;
-      while (taken < 60) {
-        while (next < 60 && work.HasRoom())
-          work.Push(int{next++});
-        EXPECT_LE(work.Pending(), window);
-        int job = -1, result = -1;
-        work.Take(job, result);
-        EXPECT_EQ(job, taken);
-        EXPECT_EQ(result, taken * taken);
+      std::thread producer([&] {
+        int next = 0;
+        while (work.Produce([&](int& job) {
+          if (next == 60)
+            return false;
+          job = next++;
+          raise(most_held, ++made - released);
+          return true;
+        })) {
+        }
+        work.Finish();
+      });
+      const int* job = nullptr;
+      int* result = nullptr;
+      int taken = 0;
+      while (work.Next(job, result)) {
+        EXPECT_EQ(*job, taken);
+        EXPECT_EQ(*result, taken * taken);
         ++taken;
+        ++released;
+        work.Release();
       }
-      EXPECT_LE(most.load(), static_cast<int>(std::min<std::size_t>(threads, window)));
+      producer.join();
+      EXPECT_EQ(taken, 60);
+      EXPECT_LE(most_held.load(), static_cast<int>(window));
+      EXPECT_LE(most_running.load(), static_cast<int>(std::min<std::size_t>(threads, window)));
     }
   }
 }
 
-TEST(OrderedWork, AnExceptionComesBackWithItsJob) {
+TEST(OrderedWork, ErrorsComeBackInTheirPlace) {
+  // The work's exception with its job; the producer's after the last job.
   OrderedWork<int, int> work(4, 6, [](const int& job, int& result) {
     if (job == 3)
       throw std::runtime_error("job 3");
     result = job;
   });
-  for (int i = 0; i < 6; ++i)
-    work.Push(int{i});
-  for (int i = 0; i < 6; ++i) {
-    int job = -1, result = -1;
-    if (i == 3) {
-      EXPECT_THROW(work.Take(job, result), std::runtime_error);
-      continue;
-    }
-    work.Take(job, result);
-    EXPECT_EQ(result, i);
+  int next = 0;
+  while (work.Produce([&](int& job) {
+    job = next++;
+    return next <= 5;
+  })) {
   }
+  work.Finish(std::make_exception_ptr(std::logic_error("cannot read")));
+  const int* job = nullptr;
+  int* result = nullptr;
+  for (int i = 0; i < 5; ++i) {
+    if (i == 3) {
+      EXPECT_THROW(work.Next(job, result), std::runtime_error);
+    } else {
+      ASSERT_TRUE(work.Next(job, result));
+      EXPECT_EQ(*result, i);
+    }
+    work.Release();
+  }
+  EXPECT_THROW(work.Next(job, result), std::logic_error);
 }
 
 }  // namespace
