@@ -125,12 +125,24 @@ Options ParseOptions(std::span<const std::string_view> args) {
   for (const ParsedOption& option : parsed.options) {
     const std::string& value = option.value;
     switch (option.id) {
-      case kInputOption: o.input = value; break;
-      case kOutputOption: o.output = value; break;
-      case kDateSeparatorOption: o.date_separator = value; break;
-      case kShortDateFormatOption: o.short_date_format = value; break;
-      case kGedcomOption: o.gedcom = true; break;
-      case kHelpOption: o.help = true; break;
+      case kInputOption:
+        o.input = value;
+        break;
+      case kOutputOption:
+        o.output = value;
+        break;
+      case kDateSeparatorOption:
+        o.date_separator = value;
+        break;
+      case kShortDateFormatOption:
+        o.short_date_format = value;
+        break;
+      case kGedcomOption:
+        o.gedcom = true;
+        break;
+      case kHelpOption:
+        o.help = true;
+        break;
       case kDelimiterOption:
         if (value == "," || value == ";")
           o.delimiter = value[0];

@@ -116,16 +116,34 @@ int RunSingle(std::span<const std::string_view> args, std::ostream& out, std::os
   bool gedcom = false;
   for (const ParsedOption& option : parsed.options) {
     switch (option.id) {
-      case kBirthOption: birth = option.value; break;
-      case kEventOption: event = option.value; break;
-      case kYearsOption: form.years = option.value; break;
-      case kMonthsOption: form.months = option.value; break;
-      case kDaysOption: form.days = option.value; break;
-      case kGedcomOption: gedcom = true; break;
-      case kDateSeparatorOption: separator = option.value; break;
-      case kShortDateFormatOption: short_date_format = option.value; break;
-      case kHelpOption: return Answer(out, kUsage);
-      case kVersionOption: return Answer(out, VersionText());
+      case kBirthOption:
+        birth = option.value;
+        break;
+      case kEventOption:
+        event = option.value;
+        break;
+      case kYearsOption:
+        form.years = option.value;
+        break;
+      case kMonthsOption:
+        form.months = option.value;
+        break;
+      case kDaysOption:
+        form.days = option.value;
+        break;
+      case kGedcomOption:
+        gedcom = true;
+        break;
+      case kDateSeparatorOption:
+        separator = option.value;
+        break;
+      case kShortDateFormatOption:
+        short_date_format = option.value;
+        break;
+      case kHelpOption:
+        return Answer(out, kUsage);
+      case kVersionOption:
+        return Answer(out, VersionText());
     }
   }
   if (parsed.operands.empty())

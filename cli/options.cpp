@@ -27,8 +27,8 @@ std::string UnknownLong(std::string_view arg, std::span<const OptionSpec> specs)
     }
   }
   if (matches > 1)
-    return "option " + Quoted(arg.substr(0, arg.find('='))) + " is ambiguous; possibilities:" +
-           possibilities;
+    return "option " + Quoted(arg.substr(0, arg.find('='))) +
+           " is ambiguous; possibilities:" + possibilities;
   return "unrecognized option " + Quoted(arg);
 }
 
@@ -55,8 +55,9 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args,
   std::string short_options = ":";
   for (std::size_t i = 0; i < specs.size(); ++i) {
     names.emplace_back(specs[i].name);
-    table.push_back(option{names.back().c_str(), specs[i].takes_value ? required_argument : no_argument,
-                           nullptr, kFirstLong + static_cast<int>(i)});
+    table.push_back(option{names.back().c_str(),
+                           specs[i].takes_value ? required_argument : no_argument, nullptr,
+                           kFirstLong + static_cast<int>(i)});
     if (specs[i].short_name != 0) {
       short_options += specs[i].short_name;
       if (specs[i].takes_value)

@@ -125,9 +125,8 @@ std::string FollowLinks(const std::string& name) {
     if (size < 0)
       throw FileError(CannotWrite(name, errno));
     const std::string to(target.data(), static_cast<std::size_t>(size));
-    path = (to.starts_with('/') || path.find('/') == std::string::npos)
-               ? to
-               : FolderOf(path) + "/" + to;
+    path = (to.starts_with('/') || path.find('/') == std::string::npos) ? to
+                                                                        : FolderOf(path) + "/" + to;
   }
 }
 

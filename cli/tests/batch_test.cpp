@@ -645,9 +645,8 @@ TEST(Batch, EveryRowAsTheSingleFormAnswersIt) {
         answered += !answer.empty();
       }
       EXPECT_EQ(batch.status, failed ? kConversionError : kAnswered);
-      EXPECT_EQ(batch.err,
-                "orvane-calc: " + std::to_string(failed) + " of " + std::to_string(kRows) +
-                    " rows failed\n");
+      EXPECT_EQ(batch.err, "orvane-calc: " + std::to_string(failed) + " of " +
+                               std::to_string(kRows) + " rows failed\n");
       // The rows must exercise both outcomes in earnest.
       EXPECT_GT(answered, kRows / 4);
       EXPECT_GT(failed, kRows / 4);

@@ -158,8 +158,8 @@ TEST(OrvaneCalc, WrongUsageInTwoLines) {
 }
 
 TEST(OrvaneCalc, HelpAndVersion) {
-  for (const std::vector<std::string_view>& args :
-       std::vector<std::vector<std::string_view>>{{"--help"}, {"-h"}, {"--he"}, {"age", "--help"}}) {
+  for (const std::vector<std::string_view>& args : std::vector<std::vector<std::string_view>>{
+           {"--help"}, {"-h"}, {"--he"}, {"age", "--help"}}) {
     const Result help = Call(args);
     EXPECT_EQ(help.status, kAnswered);
     EXPECT_TRUE(help.out.starts_with("Usage: orvane-calc MODE [OPTION]...\n")) << help.out;
