@@ -84,17 +84,21 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args,
     if (c == -1)
       break;
     if (c == '?' || c == ':') {
-      const bool missing = c == ':';
+      // Which of the two problems an option has follows from its kind: one
+      // that takes a value lacks it, one that takes none was given one.
+      // (Implementations differ in the code they return for each.)
       if (optopt >= kFirstLong) {
-        const std::string name =
-            "'--" + std::string(specs[static_cast<std::size_t>(optopt - kFirstLong)].name) + "'";
-        throw UsageError("option " + name +
-                         (missing ? " requires an argument" : " doesn't allow an argument"));
+        const OptionSpec& spec = specs[static_cast<std::size_t>(optopt - kFirstLong)];
+        const std::string name = "'--" + std::string(spec.name) + "'";
+        throw UsageError(
+            "option " + name +
+            (spec.takes_value ? " requires an argument" : " doesn't allow an argument"));
       }
       if (optopt != 0) {
-        const std::string letter(1, static_cast<char>(optopt));
-        throw UsageError(missing ? "option requires an argument -- " + Quoted(letter)
-                                 : "invalid option -- " + Quoted(letter));
+        const std::string letter = Quoted(std::string(1, static_cast<char>(optopt)));
+        throw UsageError(spec_of_short(optopt) < specs.size()
+                             ? "option requires an argument -- " + letter
+                             : "invalid option -- " + letter);
       }
       throw UsageError(UnknownLong(argv[static_cast<std::size_t>(optind - 1)], specs));
     }

@@ -33,6 +33,27 @@ extern "C" void RemoveTemporaryAndEnd(int signal_number) {
   std::raise(signal_number);
 }
 
+#ifdef _WIN32
+// The names Windows keeps for devices in every folder, "NUL", "con.txt",
+// "COM1": the file system knows no such file, and writing goes to the
+// device.
+bool IsDeviceName(const fs::path& path) {
+  std::string stem = path.filename().string();
+  stem = stem.substr(0, stem.find('.'));
+  for (char& c : stem)
+    c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" ||
+      stem == "CONOUT$")
+    return true;
+  return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+         stem[3] >= '1' && stem[3] <= '9';
+}
+#else
+bool IsDeviceName(const fs::path&) {
+  return false;
+}
+#endif
+
 std::string Message(const std::string& name, const std::error_code& error) {
   return "cannot write '" + name + "': " + error.message();
 }
@@ -138,7 +159,7 @@ std::unique_ptr<OutputTarget> OpenOutputFile(const std::string& name) {
   const fs::file_status status = fs::status(path, error);
   if (fs::is_directory(status))
     throw FileError(CannotWrite(name, EISDIR));
-  if (fs::exists(status) && !fs::is_regular_file(status))
+  if ((fs::exists(status) && !fs::is_regular_file(status)) || IsDeviceName(path))
     return std::make_unique<FileOutput>(name, path, fs::path());
 
   // A short name of its own beside the target.
