@@ -193,24 +193,25 @@ std::string Fields(std::size_t count) {
 }
 
 // Where each column that the batch reads stands in the header, if anywhere.
-// Returns the problem with the header, or nothing.
-std::optional<std::string> MapColumns(const CsvReader& header, const Options& o,
-                                      std::array<std::optional<std::size_t>, kColumnCount>& at) {
+// Throws EInputError for a header that does not serve.
+using ColumnPlaces = std::array<std::optional<std::size_t>, kColumnCount>;
+ColumnPlaces MapColumns(const CsvReader& header, const Options& o) {
+  ColumnPlaces at;
   for (std::size_t c = 0; c < kColumnCount; ++c) {
     const std::string_view name = TrimBlanks(o.headers[c] ? *o.headers[c] : kColumnNames[c]);
     for (std::size_t i = 0; i < header.FieldCount(); ++i) {
       if (!SameName(TrimBlanks(header.Field(i)), name))
         continue;
       if (at[c])
-        return "the header has two columns named '" + std::string(name) + "'";
+        throw EInputError("the header has two columns named '" + std::string(name) + "'");
       at[c] = i;
     }
     if (!at[c] && o.headers[c])
-      return "the header has no column named '" + std::string(name) + "'";
+      throw EInputError("the header has no column named '" + std::string(name) + "'");
   }
   if (!o.mode && !at[kMode])
-    return "no MODE given, and the header has no column named 'mode'";
-  return std::nullopt;
+    throw EInputError("no MODE given, and the header has no column named 'mode'");
+  return at;
 }
 
 }  // namespace
@@ -243,11 +244,7 @@ int RunBatch(std::span<const std::string_view> args, std::istream& in, std::ostr
     CsvReader reader(source, o.delimiter);
     if (!reader.Next())
       throw EInputError("line 1: no header row: the input is empty");
-    std::array<std::optional<std::size_t>, kColumnCount> at;
-    if (const auto problem = MapColumns(reader, o, at)) {
-      err << kProgramPrefix << input_name << *problem << "\n";
-      return kUsageError;
-    }
+    const ColumnPlaces at = MapColumns(reader, o);
     const std::size_t columns = reader.FieldCount();
 
     const std::unique_ptr<OutputTarget> target = OpenOutput(o.output, out);

@@ -41,6 +41,18 @@ expect_ok "--output -"
 out=$(LC_ALL=C "$calc" batch birth --input - <in.csv 2>&1)
 [[ $out == "$answer" ]] || fail "--input - gave [$out]"
 
+# Standard output that cannot be written: the rows are lost, and it says so.
+for redirect in full closed; do
+  if [[ $redirect == full ]]; then
+    err=$("$calc" batch birth --input in.csv 2>&1 >/dev/full)
+  else
+    err=$("$calc" batch birth --input in.csv 2>&1 >&-)
+  fi
+  status=$?
+  [[ $status == 2 && $err == "orvane-calc: cannot write the standard output: "* ]] ||
+    fail "batch onto a $redirect standard output: status $status, [$err]"
+done
+
 # A named pipe with a reader: the reader gets the rows, the pipe stays a pipe.
 mkfifo pipe
 cat pipe >from_pipe.txt &
