@@ -168,11 +168,6 @@ class ReplacedFile final : public OutputTarget {
       owner_ = existing->st_uid;
       group_ = existing->st_gid;
       keep_owner_ = true;
-    } else {
-      // What creating the file directly would have given it.
-      const mode_t mask = umask(0);
-      umask(mask);
-      mode_ = 0666 & ~mask;
     }
     const std::string folder = FolderOf(path_);
     // A short name of its own, so that a target name of any valid length
@@ -187,11 +182,21 @@ class ReplacedFile final : public OutputTarget {
       if (temp.size() > PATH_MAX)
         throw FileError(CannotWrite(name_, ENAMETOOLONG));
       const SignalsBlocked blocked;
-      // Readable by the owner only until it is complete.
-      fd_ = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+      // A new file is made as creating it directly would make it, under the
+      // process's umask (read without changing it, which other threads
+      // would see); the mode it gets is the one it keeps at the end.
+      fd_ = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                 existing ? 0600 : 0666);
       if (fd_ >= 0) {
         std::memcpy(g_temp_path.data(), temp.c_str(), temp.size() + 1);
         g_temp_exists = 1;
+        struct stat created {};
+        if (!existing && fstat(fd_, &created) == 0)
+          mode_ = created.st_mode & 0777;
+        // Readable by the owner only until it is complete (it is still
+        // empty now).
+        if (fchmod(fd_, 0600) != 0)
+          Fail(errno);
         return;
       }
       const int error = errno;
@@ -255,7 +260,7 @@ class ReplacedFile final : public OutputTarget {
   TemporaryGuard guard_;
   std::string name_, path_;
   int fd_ = -1;
-  mode_t mode_ = 0600;
+  mode_t mode_ = 0600;  // the mode at the end
   uid_t owner_ = 0;
   gid_t group_ = 0;
   bool keep_owner_ = false;
