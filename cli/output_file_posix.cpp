@@ -182,9 +182,9 @@ class ReplacedFile final : public OutputTarget {
       if (temp.size() > PATH_MAX)
         throw FileError(CannotWrite(name_, ENAMETOOLONG));
       const SignalsBlocked blocked;
-      // A new file is made as creating it directly would make it, under the
-      // process's umask (read without changing it, which other threads
-      // would see); the mode it gets is the one it keeps at the end.
+      // A new file is created as writing it directly would create it, under
+      // the process's umask, and keeps that mode at the end. (Reading the
+      // umask would mean changing it for a moment, for every thread.)
       fd_ = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
                  existing ? 0600 : 0666);
       if (fd_ >= 0) {
