@@ -3,13 +3,11 @@
 #include <utility>
 
 #include "cli/calc_cli.h"
+#include "cli/gedcom_answer.h"
+#include "cli/modes.h"
 
 namespace orvane::cli {
 namespace {
-
-constexpr char LowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // Empty, or only blanks.
 bool IsBlank(std::string_view text) {
@@ -36,9 +34,6 @@ std::string Fields(std::size_t count) {
   return std::to_string(count) + (count == 1 ? " field" : " fields");
 }
 
-constexpr std::array<std::pair<std::string_view, UpdateMode>, 3> kRowModes = {
-    {{"age", UpdateMode::kAge}, {"birth", UpdateMode::kBirth}, {"event", UpdateMode::kEvent}}};
-
 }  // namespace
 
 void RowTally::Add(const RowTally& later, std::uint64_t first_line) {
@@ -52,24 +47,6 @@ void RowTally::Add(const RowTally& later, std::uint64_t first_line) {
   }
 }
 
-std::optional<UpdateMode> RowMode(std::string_view text) {
-  // Any case, blanks around the name ignored.
-  const auto first = text.find_first_not_of(" \t");
-  text = first == std::string_view::npos
-             ? std::string_view{}
-             : text.substr(first, text.find_last_not_of(" \t") - first + 1);
-  for (const auto& [name, mode] : kRowModes) {
-    if (name.size() != text.size())
-      continue;
-    bool same = true;
-    for (std::size_t i = 0; i < name.size() && same; ++i)
-      same = LowerAscii(text[i]) == name[i];
-    if (same)
-      return mode;
-  }
-  return std::nullopt;
-}
-
 void RowReckoner::Row(const CsvReader& reader, CsvWriter& writer, RowTally& tally) {
   if (reader.FieldCount() != plan_.columns) {
     throw EInputError(reader.Line(), "the row has " + Fields(reader.FieldCount()) +
@@ -81,8 +58,10 @@ void RowReckoner::Row(const CsvReader& reader, CsvWriter& writer, RowTally& tall
   std::optional<UpdateMode> mode = plan_.mode;
   if (mode == UpdateMode::kNone) {
     const std::string_view text = reader.Field(*plan_.at[kMode]);
-    mode = RowMode(text);
-    if (!mode) {
+    const std::optional<Mode> row_mode = RowMode(text);
+    if (row_mode)
+      mode = UpdateModeOf(*row_mode);
+    if (!row_mode) {
       ++tally.failed;
       message_.assign("'").append(text).append("' is not a mode (age, birth or event).");
       Finish(writer, {}, message_);
@@ -117,7 +96,7 @@ void RowReckoner::Row(const CsvReader& reader, CsvWriter& writer, RowTally& tall
       Finish(writer, *value, {});
       return;
     }
-    message_.append(kBirthOnOrBeforeEvent);  // has no GEDCOM form
+    message_.append(kNoGedcomForBirthAfterEvent);  // has no GEDCOM form
   } else {
     AppendMessage(*outcome.error, message_);
     message_ += '.';

@@ -62,9 +62,6 @@ struct RowTally {
   void Add(const RowTally& later, std::uint64_t first_line);
 };
 
-// The row that is no mode: "'x' is not a mode (age, birth or event)."
-std::optional<UpdateMode> RowMode(std::string_view text);
-
 class RowReckoner {
  public:
   explicit RowReckoner(const RowPlan& plan) : plan_(plan) {}

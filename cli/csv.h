@@ -60,18 +60,21 @@ using ByteBuffer = std::vector<char, UninitialisedAllocator<char>>;
 // "line 3: a quoted field has no closing quote".
 class EInputError : public Exception {
  public:
+  // A problem with the input as a whole, such as its header.
+  explicit EInputError(std::string problem) : Exception(problem), problem_(std::move(problem)) {}
   EInputError(std::uint64_t line, std::string problem)
       : Exception("line " + std::to_string(line) + ": " + problem),
         line_(line),
         problem_(std::move(problem)) {}
   const char* ClassName() const noexcept override { return "EInputError"; }
 
+  // 0 for a problem with the input as a whole.
   std::uint64_t Line() const { return line_; }
   // The message without its line.
   const std::string& Problem() const { return problem_; }
 
  private:
-  std::uint64_t line_;
+  std::uint64_t line_ = 0;
   std::string problem_;
 };
 
@@ -178,6 +181,7 @@ class CsvReader {
   // "\r\n", "\n", or "" for a last record without a line end.
   std::string_view LineEnd() const { return line_end_; }
   // The number of the line on which the record starts, from 1.
+  // 0 for a problem with the input as a whole.
   std::uint64_t Line() const { return line_; }
 
  private:
