@@ -110,30 +110,43 @@ DateOrder DateOrderOf(std::string_view short_date_format) {
 Result<DateRead> ReadDate(std::string_view text, const TFormatSettings& settings,
                           const Clock& clock) {
   const ConversionError invalid{ErrorKind::kInvalidDate, text};
-  DateScanner scan(text, settings.DateSeparator);
   std::int32_t n[3] = {0, 0, 0};
   int count = 0;
-
-  scan.SkipBlanks();
-  if (!scan.Number(n[0]))
-    return invalid;
-  scan.SkipBlanks();
-  if (!scan.Separator())
-    return invalid;
-  scan.SkipBlanks();
-  if (!scan.Number(n[1]))
-    return invalid;
-  scan.SkipBlanks();
-  count = 2;
-  if (scan.Separator()) {
+  const char sep = settings.DateSeparator;
+  const auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+  const auto value = [&](std::size_t i) { return text[i] - '0'; };
+  if (text.size() == 10 && !(sep >= '0' && sep <= '9') && text[2] == sep && text[5] == sep &&
+      digit(0) && digit(1) && digit(3) && digit(4) && digit(6) && digit(7) && digit(8) &&
+      digit(9)) {
+    // The field filled in every cell, as most dates are: two, two and four
+    // digits, read as the scan below reads them.
+    n[0] = value(0) * 10 + value(1);
+    n[1] = value(3) * 10 + value(4);
+    n[2] = ((value(6) * 10 + value(7)) * 10 + value(8)) * 10 + value(9);
+    count = 3;
+  } else {
+    DateScanner scan(text, sep);
     scan.SkipBlanks();
-    if (!scan.Number(n[2]))
+    if (!scan.Number(n[0]))
       return invalid;
     scan.SkipBlanks();
-    count = 3;
+    if (!scan.Separator())
+      return invalid;
+    scan.SkipBlanks();
+    if (!scan.Number(n[1]))
+      return invalid;
+    scan.SkipBlanks();
+    count = 2;
+    if (scan.Separator()) {
+      scan.SkipBlanks();
+      if (!scan.Number(n[2]))
+        return invalid;
+      scan.SkipBlanks();
+      count = 3;
+    }
+    if (!scan.AtEnd())
+      return invalid;
   }
-  if (!scan.AtEnd())
-    return invalid;
 
   const DateOrder order = DateOrderOf(settings.ShortDateFormat);
   std::int32_t year = 0;
