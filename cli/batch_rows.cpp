@@ -18,18 +18,6 @@ bool IsBlank(std::string_view text) {
   return true;
 }
 
-// The text of column `at` of the record, or `start_text` when there is no
-// such column or the cell is blank: a blank cell holds the field's start
-// text, as a missing column does.
-std::string_view CellText(const CsvReader& reader, const std::optional<std::size_t>& at,
-                          std::string_view start_text) {
-  if (!at)
-    return start_text;
-  const std::string_view text = reader.Field(*at);
-  const bool blank = text.empty() || ((text[0] == ' ' || text[0] == '\t') && IsBlank(text));
-  return blank ? start_text : text;
-}
-
 std::string Fields(std::size_t count) {
   return std::to_string(count) + (count == 1 ? " field" : " fields");
 }
@@ -68,11 +56,20 @@ void RowReckoner::Row(const CsvReader& reader, CsvWriter& writer, RowTally& tall
       return;
     }
   }
-  const UpdateFields fields{CellText(reader, plan_.at[kBirth], plan_.empty_date),
-                            CellText(reader, plan_.at[kEvent], plan_.empty_date),
-                            CellText(reader, plan_.at[kYears], kEmptyCountText),
-                            CellText(reader, plan_.at[kMonths], kEmptyCountText),
-                            CellText(reader, plan_.at[kDays], kEmptyCountText)};
+  // Each field's cell, or its start text when there is no such column or
+  // the cell is blank: a blank cell holds the start text, as a missing
+  // column does.
+  std::string_view texts[kMode];
+  for (std::size_t c = 0; c < kMode; ++c) {
+    texts[c] = c <= kEvent ? std::string_view(plan_.empty_date) : kEmptyCountText;
+    if (!plan_.at[c])
+      continue;
+    const std::string_view text = reader.Field(*plan_.at[c]);
+    if (!text.empty() && !((text[0] == ' ' || text[0] == '\t') && IsBlank(text)))
+      texts[c] = text;
+  }
+  const UpdateFields fields{texts[kBirth], texts[kEvent], texts[kYears], texts[kMonths],
+                            texts[kDays]};
   const UpdateOutcome outcome = RunUpdateCommand(*mode, fields, plan_.settings, *plan_.today);
   if (!outcome.TwoDigitYears().empty()) {
     ++tally.two_digit_rows;

@@ -1,5 +1,6 @@
 #include "reckoning/update_command.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <tuple>
@@ -65,13 +66,25 @@ char* AppendNumber(char* out, std::int32_t value) {
   return std::to_chars(out, out + 12, value).ptr;
 }
 
+// The month names, each in 16 bytes, so that a name is copied as one block.
+constexpr std::array<std::array<char, 16>, 12> kPaddedMonthNames = [] {
+  std::array<std::array<char, 16>, 12> names{};
+  for (std::size_t m = 0; m < 12; ++m)
+    LongMonthNames[m].copy(names[m].data(), LongMonthNames[m].size());
+  return names;
+}();
+
 // "Abt dd mmmm yyyy", as both date formats write a real date.
 char* AppendAbtDate(char* out, CalendarDate date) {
   out = Append(out, "Abt ");
   *out++ = static_cast<char>('0' + date.day / 10);
   *out++ = static_cast<char>('0' + date.day % 10);
   *out++ = ' ';
-  out = Append(out, LongMonthNames[static_cast<std::size_t>(date.month - 1)]);
+  // 7 + 16 bytes stay within kMaxAnswerText; the bytes past the name are
+  // written over next.
+  const auto m = static_cast<std::size_t>(date.month - 1);
+  std::memcpy(out, kPaddedMonthNames[m].data(), 16);
+  out += LongMonthNames[m].size();
   *out++ = ' ';
   const int y = date.year;  // [1, 9999]: always four digits
   *out++ = static_cast<char>('0' + y / 1000);
