@@ -82,7 +82,8 @@ void RowReckoner::Row(const CsvReader& reader, CsvWriter& writer, RowTally& tall
   if (outcome.ok() && !plan_.gedcom) {
     // An answer text holds letters, digits and spaces only.
     char answer[kMaxAnswerText];
-    writer.PlainField(std::string_view(answer, WriteAnswerText(outcome.result, answer)));
+    const char* const end = WriteAnswerText(outcome.result, answer);
+    writer.PlainField(std::string_view(answer, static_cast<std::size_t>(end - answer)));
     writer.PlainField({});
     writer.EndRecord();
     return;
