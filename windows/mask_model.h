@@ -60,6 +60,7 @@
 #include <string_view>
 #include <vector>
 
+#include "reckoning/conversions.h"
 #include "reckoning/exceptions.h"
 
 namespace orvane {
@@ -88,6 +89,20 @@ enum class FocusReason {
   Mouse,     // by a click into the field; `ClickCell` follows
   Restored,  // put back after a failed validation
 };
+
+// The mask and start text of a date field for a regional order of day, month
+// and year. Month first and day first: two cells, two cells, four year cells
+// ("!99/99/0000;1;_"). Year first: the four year cells first, then month and
+// day ("0000/99/99;1;_"), so that any year can be typed. Either way the year
+// cells are the required ones.
+// Example:
+//   DateFieldFor(DateOrder::YearMonthDay).edit_mask   // "0000/99/99;1;_"
+//   DateFieldFor(DateOrder::DayMonthYear).start_text  // "  /  /    "
+struct DateField {
+  std::string_view edit_mask;
+  std::string_view start_text;
+};
+DateField DateFieldFor(DateOrder order);
 
 class MaskModel {
  public:

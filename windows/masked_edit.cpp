@@ -10,14 +10,13 @@
 #include <QStringView>
 #include <QWindow>
 
+#include <algorithm>
+
 #include "windows/error_box.h"
+#include "windows/form_style.h"
 
 namespace orvane::win {
 namespace {
-
-Qt::KeyboardModifiers Modifiers(const QKeyEvent& key) {
-  return key.modifiers() & ~Qt::KeypadModifier;
-}
 
 bool IsCtrlLetter(const QKeyEvent& key) {
   return (Modifiers(key) & Qt::ControlModifier) && key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z;
@@ -57,6 +56,13 @@ TMaskEdit::TMaskEdit(const QString& editMask, char dateSeparator, QWidget* paren
   setDragEnabled(false);
   setContextMenuPolicy(Qt::NoContextMenu);
   ShowModel();
+}
+
+QFont TMaskEdit::CellFont(const QFont& font) {
+  QFont spaced = font;
+  const int spacing = std::max(1, qRound(FormTextHeight(font) / double(kDesignedTextHeight)));
+  spaced.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+  return spaced;
 }
 
 TMaskEdit::~TMaskEdit() {

@@ -15,6 +15,7 @@
 // window validates nothing.
 #pragma once
 
+#include <QFont>
 #include <QLineEdit>
 #include <QString>
 
@@ -39,6 +40,11 @@ class TMaskEdit : public QLineEdit {
   // that the model does not know.
   TMaskEdit(const QString& editMask, char dateSeparator, QWidget* parent = nullptr);
   ~TMaskEdit() override;
+
+  // `font` with its characters spaced one pixel (at the design's text
+  // height) apart, so that every cell shows on its own: blanks do not run
+  // into one line, and a low separator such as "." stands out between them.
+  static QFont CellFont(const QFont& font);
 
   // The text value, read by the Update command.
   std::string Text() const { return model_.Text(); }

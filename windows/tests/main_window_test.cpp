@@ -308,7 +308,7 @@ class MainWindowTest : public QObject, private orvane::win::testing::WindowFixtu
         {fm_->Button1, 256, 8, 41, 25},   {fm_->CloseButton, 256, 40, 41, 25},
     };
     for (const Placed& p : table) {
-      const QRect designed = ScaledRect(p.left, p.top, p.width, p.height);
+      const QRect designed = ScaledRect({p.left, p.top, p.width, p.height}, fm_->Scale());
       const QRect actual = p.w->geometry();
       // Edges stand where designed; a control only grows, to fit its text.
       QCOMPARE(actual.topLeft(), designed.topLeft());
