@@ -38,8 +38,10 @@ bool KeepsTheDesign(const std::vector<DesignedControl>& controls, const QRect& a
                                                 -side(b.top() + b.height() - a.top() - a.height()));
         if (!inside.contains(placed[i]))
           return false;
-      } else if (!a.intersects(b) && placed[i].intersects(placed[j])) {
-        return false;
+      } else if (!a.intersects(b)) {
+        const int clear = Scaled(controls[i].keep_clear, scale);
+        if (placed[i].adjusted(0, 0, clear, clear).intersects(placed[j]))
+          return false;
       }
     }
   }
@@ -65,9 +67,9 @@ double Estimate(const std::vector<DesignedControl>& controls, const QRect& area,
         const bool beside = a.top() < b.top() + b.height() && b.top() < a.top() + a.height();
         const bool above = a.left() < b.left() + b.width() && b.left() < a.left() + a.width();
         if (beside && b.left() >= a.left() + a.width())
-          right = std::min(right, b.left());
+          right = std::min(right, b.left() - c.keep_clear);
         if (above && b.top() >= a.top() + a.height())
-          bottom = std::min(bottom, b.top());
+          bottom = std::min(bottom, b.top() - c.keep_clear);
       }
     }
     if (right > a.left())

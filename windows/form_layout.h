@@ -25,15 +25,16 @@
 namespace orvane::win {
 
 struct DesignedControl {
-  QRect designed;  // left, top, width and height as designed
-  QSize needed;    // the room its text needs in the font used; empty for none
+  QRect designed;      // left, top, width and height as designed
+  QSize needed;        // the room its text needs in the font used; empty for none
+  int keep_clear = 0;  // designed pixels it keeps free right of and below it
 };
 
 // The smallest scale, at least `text_scale`, at which `PlaceControls` puts
 // every control where it overlaps no control that it does not overlap as
-// designed, stays within every control that wholly contains it as designed
-// (one designed pixel inside its edge, for a frame) and within `area`
-// scaled.
+// designed (nor comes closer to one than its `keep_clear`, scaled), stays within every control that
+// wholly contains it as designed (one designed pixel inside its edge, for a frame) and within
+// `area` scaled.
 double FitScale(const std::vector<DesignedControl>& controls, const QRect& area, double text_scale);
 
 // Each control at its designed rectangle with every edge scaled by `scale`,

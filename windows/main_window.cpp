@@ -34,6 +34,10 @@ constexpr char kNumberMask[] = "999;0;_";
 // The designed outer frame of the window, in screen pixels.
 constexpr QRect kOuterGeometry(221, 383, 311, 204);
 
+// The designed pixels a label keeps free between its text and the control
+// beside it.
+constexpr int kLabelClearance = 2;
+
 // The longest answers the Update command writes, which the answer box shows
 // whole.
 constexpr const char* kLongestAnswers[] = {"Years 999 Months 11 Days 30", "Abt 30 September 9999"};
@@ -211,7 +215,8 @@ void TOrvaneFm::LayOut() {
   std::vector<DesignedControl> form;
   QRect extent;
   for (const auto& [w, rect] : designed) {
-    form.push_back({rect, NeededSize(w)});
+    // A label's text keeps a little room before the control it heads.
+    form.push_back({rect, NeededSize(w), qobject_cast<QLabel*>(w) ? kLabelClearance : 0});
     extent |= rect;
   }
   // The designed area: the controls with the margin of the left column

@@ -122,6 +122,12 @@ class AboutBoxTest : public QObject {
     QTest::newRow("Space presses the focused button")
         << int(Qt::Key_Space) << Qt::KeyboardModifiers() << false;
     QTest::newRow("Escape does nothing") << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << true;
+    for (const auto& [name, mod] : {std::pair{"Shift", Qt::ShiftModifier},
+                                    {"Ctrl", Qt::ControlModifier},
+                                    {"Alt", Qt::AltModifier}}) {
+      QTest::addRow("%s+Return presses nothing", name)
+          << int(Qt::Key_Return) << Qt::KeyboardModifiers(mod) << true;
+    }
   }
   void keysOnTheBox() {
     QFETCH(int, key);
