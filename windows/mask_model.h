@@ -131,6 +131,9 @@ class MaskModel {
   //   number.SetText("0");         // Display() "0__"
   void SetText(std::string_view text);
 
+  // The character that the separator cells show.
+  char Separator() const { return separator_; }
+
   // The number of cells; also the end position.
   int Size() const { return static_cast<int>(cells_.size()); }
 

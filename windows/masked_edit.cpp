@@ -7,7 +7,10 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStringView>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QWindow>
 
 #include <algorithm>
@@ -62,6 +65,9 @@ QFont TMaskEdit::CellFont(const QFont& font) {
   QFont spaced = font;
   const int spacing = std::max(1, qRound(FormTextHeight(font) / double(kDesignedTextHeight)));
   spaced.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+  // Glyphs on whole pixels: a small separator such as "." is then a solid
+  // dot rather than a faint blur between the blanks.
+  spaced.setHintingPreference(QFont::PreferFullHinting);
   return spaced;
 }
 
@@ -319,6 +325,41 @@ void TMaskEdit::mouseMoveEvent(QMouseEvent* event) {
 void TMaskEdit::mouseReleaseEvent(QMouseEvent* event) {
   // Nothing: no selection clipboard, no middle-button paste.
   event->accept();
+}
+
+void TMaskEdit::paintEvent(QPaintEvent* event) {
+  QLineEdit::paintEvent(event);
+  // Where the line edit puts its text: inside its contents and text margins,
+  // two pixels in, vertically centred; all of it shows, since the field is
+  // as wide as its cells.
+  QStyleOptionFrame panel;
+  initStyleOption(&panel);
+  const QRect r = style()
+                      ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
+                      .marginsRemoved(textMargins());
+  const QFontMetrics fm = fontMetrics();
+  const int baseline = r.y() + (r.height() - fm.height() + 1) / 2 + fm.ascent();
+  const int left = r.x() + 2;
+  QFont bold = font();
+  bold.setBold(true);
+  const QFontMetrics bold_fm(bold);
+  QPainter painter(this);
+  painter.setFont(bold);
+  const std::string shown = model_.Display();
+  const QString text = QString::fromLatin1(shown.data(), static_cast<qsizetype>(shown.size()));
+  // The highlight as the line edit draws it: the caret cell is selected too.
+  const int sel_start = hasSelectedText() ? selectionStart() : -1;
+  const int sel_end = hasSelectedText() ? selectionEnd() : -1;
+  for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
+    if (shown[static_cast<std::size_t>(i)] != model_.Separator())
+      continue;
+    const QString cell = text.mid(i, 1);
+    const int x = left + fm.horizontalAdvance(text.left(i)) +
+                  (fm.horizontalAdvance(cell) - bold_fm.horizontalAdvance(cell)) / 2;
+    const bool selected = i >= sel_start && i < sel_end;
+    painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter.drawText(QPoint(x, baseline), cell);
+  }
 }
 
 void TMaskEdit::ShowModel() {

@@ -29,6 +29,7 @@ class QFocusEvent;
 class QInputMethodEvent;
 class QKeyEvent;
 class QMouseEvent;
+class QPaintEvent;
 
 namespace orvane::win {
 
@@ -64,6 +65,10 @@ class TMaskEdit : public QLineEdit {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // Draws the separator cells once more in the bold face of the field's
+  // font, so that a small separator such as "." stands out between the
+  // blanks.
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   // Hands a key to the model; returns false when the key goes on to the

@@ -28,6 +28,7 @@ using namespace orvane;
 using namespace orvane::win;
 
 Q_DECLARE_METATYPE(std::vector<DesignedControl>)
+Q_DECLARE_METATYPE(char)
 
 namespace {
 
@@ -259,6 +260,60 @@ class FormLayoutTest : public QObject {
     QCOMPARE(box.Label1->font().family(), font.family());
     const int line = box.Comments->fontMetrics().height();
     QVERIFY(box.Comments->heightForWidth(box.Comments->width()) < 3 * line);
+  }
+
+  void separatorsStandOut_data() {
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QFont>("font");
+    QTest::newRow("dot, design font") << '.' << DesignFont();
+    QTest::newRow("dot, larger font") << '.' << FontOf("DejaVu Sans", 15);
+    QTest::newRow("comma, design font") << ',' << DesignFont();
+    QTest::newRow("hyphen, design font") << '-' << DesignFont();
+    QTest::newRow("slash, design font") << '/' << DesignFont();
+  }
+  void separatorsStandOut() {
+    // An empty date field: only the separators show above the blanks' line.
+    QFETCH(char, separator);
+    QFETCH(QFont, font);
+    TMaskEdit field(QStringLiteral("!99/99/0000;1;_"), separator);
+    field.setFont(TMaskEdit::CellFont(font));
+    field.SetStartText("  /  /    ");
+    field.resize(field.fontMetrics().horizontalAdvance(field.text()) + 20,
+                 field.sizeHint().height());
+    const QImage drawn = field.grab().toImage();
+    const QColor ground = field.palette().color(QPalette::Base);
+    const auto strong = [&](int x, int y) {
+      return Contrast(QColor(drawn.pixel(x, y)), ground) >= 4.5;
+    };
+    const int inset = 3;  // the frame
+    // The blanks' line: the highest row mostly drawn.
+    int line = -1;
+    for (int y = inset; y < drawn.height() - inset && line < 0; ++y) {
+      int drawn_pixels = 0;
+      for (int x = inset; x < drawn.width() - inset; ++x)
+        drawn_pixels += strong(x, y) ? 1 : 0;
+      if (drawn_pixels > drawn.width() / 3)
+        line = y;
+    }
+    QVERIFY(line > 0);
+    // Each separator: a mark of at least two solid pixels above that line,
+    // apart from the other one.
+    std::vector<std::pair<int, int>> marks;  // first column, solid pixels
+    int last_column = -10;
+    for (int x = inset; x < drawn.width() - inset; ++x) {
+      int solid = 0;
+      for (int y = inset; y < line; ++y)
+        solid += strong(x, y) ? 1 : 0;
+      if (solid == 0)
+        continue;
+      if (x - last_column > 2)
+        marks.push_back({x, 0});
+      marks.back().second += solid;
+      last_column = x;
+    }
+    QCOMPARE(marks.size(), std::size_t{2});
+    for (const auto& [column, solid] : marks)
+      QVERIFY2(solid >= 2, qPrintable(QString::number(column)));
   }
 
   void coloursFromThePalette_data() {
