@@ -63,6 +63,19 @@ QSize NeededSize(const QWidget* w) {
     return {};  // the panel has no text
   if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
     int width = LineEditWidthFor(edit, edit->text());
+    if (qobject_cast<const TMaskEdit*>(w)) {
+      // Every cell filled with the widest digit: in many fonts a digit is
+      // wider than the blank it replaces.
+      QChar widest = QLatin1Char('0');
+      for (char d = '1'; d <= '9'; ++d) {
+        if (edit->fontMetrics().horizontalAdvance(QLatin1Char(d)) >
+            edit->fontMetrics().horizontalAdvance(widest)) {
+          widest = QLatin1Char(d);
+        }
+      }
+      const QString filled = QString(edit->text()).replace(QLatin1Char('_'), widest);
+      width = std::max(width, LineEditWidthFor(edit, filled));
+    }
     if (qobject_cast<const AnswerEdit*>(w)) {
       for (const char* answer : kLongestAnswers)
         width = std::max(width, LineEditWidthFor(edit, QString::fromLatin1(answer)));

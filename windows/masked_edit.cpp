@@ -340,13 +340,15 @@ void TMaskEdit::paintEvent(QPaintEvent* event) {
   const QFontMetrics fm = fontMetrics();
   const int baseline = r.y() + (r.height() - fm.height() + 1) / 2 + fm.ascent();
   const int left = r.x() + 2;
+  const std::string shown = model_.Display();
+  const QString text = QString::fromLatin1(shown.data(), static_cast<qsizetype>(shown.size()));
+  if (fm.horizontalAdvance(text) > r.width() - 2 * 2)
+    return;  // scrolled within a field too narrow for it: the cells stand elsewhere
   QFont bold = font();
   bold.setBold(true);
   const QFontMetrics bold_fm(bold);
   QPainter painter(this);
   painter.setFont(bold);
-  const std::string shown = model_.Display();
-  const QString text = QString::fromLatin1(shown.data(), static_cast<qsizetype>(shown.size()));
   // The highlight as the line edit draws it: the caret cell is selected too.
   const int sel_start = hasSelectedText() ? selectionStart() : -1;
   const int sel_end = hasSelectedText() ? selectionEnd() : -1;

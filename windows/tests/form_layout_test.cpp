@@ -195,7 +195,12 @@ class FormLayoutTest : public QObject {
     CheckNoNewOverlaps(controls);
     if (QTest::currentTestFailed())
       return;
+    // Every field full, the answer box with a long answer.
     fm.Answer->setText(QStringLiteral("Years 999 Months 11 Days 30"));
+    for (TMaskEdit* field : {fm.Birth, fm.Event})
+      field->SetStartText("08/28/1888");
+    for (TMaskEdit* field : {fm.Years, fm.Months, fm.Days})
+      field->SetStartText("808");
     auto* scroll = fm.findChild<QScrollArea*>();
     const QRect content = scroll->widget()->rect();
     for (const auto& [w, designed] : controls) {
