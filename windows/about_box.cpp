@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "orvane_version.h"
 #include "windows/error_box.h"
 #include "windows/form_layout.h"
 #include "windows/form_style.h"
@@ -99,7 +100,7 @@ TAboutBox::TAboutBox(const QFont& font)
   ProgramIcon->setAccessibleName(QStringLiteral("Acorn"));
 
   ProductName = TextLabel(Panel1, "ProductName", QStringLiteral("Orvane"), kProductName);
-  Version = TextLabel(Panel1, "Version", QStringLiteral("Version 1.0b"), kVersion);
+  Version = TextLabel(Panel1, "Version", QStringLiteral("Version " ORVANE_VERSION), kVersion);
   Copyright =
       TextLabel(Panel1, "Copyright", QStringLiteral("\u00A9 2026 Orvane developers"), kCopyright);
 

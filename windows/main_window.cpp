@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "orvane_version.h"
 #include "windows/about_box.h"
 #include "windows/application.h"
 #include "windows/error_box.h"
@@ -108,7 +109,7 @@ void AnswerEdit::keyPressEvent(QKeyEvent* event) {
 TOrvaneFm::TOrvaneFm(TFormatSettings settings, const Clock& clock, const QFont& font)
     : settings_(std::move(settings)), clock_(clock) {
   setObjectName(QStringLiteral("OrvaneFm"));
-  setWindowTitle(QStringLiteral("Orvane 1.0b"));
+  setWindowTitle(QStringLiteral("Orvane " ORVANE_VERSION));
 
   // The controls stand on a content area that scrolls when the window is made
   // smaller than the area they cover; resizing moves none of them.
