@@ -45,7 +45,7 @@ fixed="DejaVu Sans Mono,$(cut -d, -f2 <<<"$font"),-1,5,400,0,0,0,0,0,0,0,0,0,0,1
 CONF
     env+=(QT_QPA_PLATFORMTHEME=qt6ct)
   fi
-  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$cfg/display" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 2400x1800x24 -nolisten tcp 3>"$cfg/display" 2>/dev/null &
   local xvfb=$!
   for _ in $(seq 100); do [[ -s $cfg/display ]] && break; sleep 0.1; done
   env "${env[@]}" DISPLAY=":$(cat "$cfg/display")" dbus-run-session -- bash -c '
