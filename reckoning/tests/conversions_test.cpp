@@ -126,7 +126,7 @@ TEST(ReadDate, FilledFieldsReadAsTheFullScanReadsThem) {
     for (int a = 0; a <= 99; ++a) {
       for (int b = 0; b <= 99; b += (b < 32 ? 1 : 17)) {
         for (const int c : {0, 1, 29, 31, 41, 99, 100, 1600, 1900, 2000, 2001, 9999}) {
-          char text[16];
+          char text[48];
           std::snprintf(text, sizeof text, "%02d%c%02d%c%04d", a, s.DateSeparator, b,
                         s.DateSeparator, c);
           const Result<DateRead> filled = ReadDate(text, s, kToday);
