@@ -53,7 +53,9 @@ constexpr std::size_t kWriterBlock = std::size_t{64} << 10;
 }  // namespace
 
 std::size_t ChunkWindow(unsigned threads) {
-  return std::min<std::size_t>(std::size_t{threads} + 2, 20);
+  // Three chunks a thread, so that a slow chunk at the head of the order
+  // leaves the other threads work; at most 64 (about 64 × 200 KiB held).
+  return std::min<std::size_t>(3 * std::size_t{threads} + 2, 64);
 }
 
 void ReckonRowsInParallel(ByteSource& source, std::string_view first, std::uint64_t first_line,
