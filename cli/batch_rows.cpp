@@ -35,6 +35,13 @@ void RowTally::Add(const RowTally& later, std::uint64_t first_line) {
   }
 }
 
+RowReckoner::RowReckoner(const RowPlan& plan) : plan_(plan) {
+  for (std::size_t c = 0; c < kMode; ++c) {
+    column_[c] = plan.at[c].value_or(kNoColumn);
+    start_text_[c] = c <= kEvent ? std::string_view(plan.empty_date) : kEmptyCountText;
+  }
+}
+
 void RowReckoner::Row(const CsvReader& reader, CsvWriter& writer, RowTally& tally) {
   if (reader.FieldCount() != plan_.columns) {
     throw EInputError(reader.Line(), "the row has " + Fields(reader.FieldCount()) +
@@ -59,12 +66,11 @@ void RowReckoner::Row(const CsvReader& reader, CsvWriter& writer, RowTally& tall
   // Each field's cell, or its start text when there is no such column or
   // the cell is blank: a blank cell holds the start text, as a missing
   // column does.
-  std::string_view texts[kMode];
+  std::array<std::string_view, kMode> texts = start_text_;
   for (std::size_t c = 0; c < kMode; ++c) {
-    texts[c] = c <= kEvent ? std::string_view(plan_.empty_date) : kEmptyCountText;
-    if (!plan_.at[c])
+    if (column_[c] == kNoColumn)
       continue;
-    const std::string_view text = reader.Field(*plan_.at[c]);
+    const std::string_view text = reader.Field(column_[c]);
     if (!text.empty() && !((text[0] == ' ' || text[0] == '\t') && IsBlank(text)))
       texts[c] = text;
   }

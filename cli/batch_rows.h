@@ -64,7 +64,7 @@ struct RowTally {
 
 class RowReckoner {
  public:
-  explicit RowReckoner(const RowPlan& plan) : plan_(plan) {}
+  explicit RowReckoner(const RowPlan& plan);
 
   // Reckons the record `reader` holds and writes it with its answer and
   // error. Throws EInputError when its number of fields is not the header's.
@@ -73,7 +73,13 @@ class RowReckoner {
  private:
   static void Finish(CsvWriter& writer, std::string_view answer, std::string_view error);
 
+  static constexpr std::size_t kNoColumn = ~std::size_t{0};
+
   const RowPlan& plan_;
+  // Of each field, from the plan: where its column stands (kNoColumn: none),
+  // and its start text.
+  std::array<std::size_t, kMode> column_;
+  std::array<std::string_view, kMode> start_text_;
   std::string message_;  // kept, so that its room is reused
 };
 

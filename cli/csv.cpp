@@ -273,8 +273,9 @@ CsvReader::Scan CsvReader::ScanRecord() {
   const char delimiter = delimiter_;
 
   // The common record first: one that the buffer holds to its line end, with
-  // no quote or NUL before it. Anything else takes the full scan below.
-  {
+  // no NUL and no field that starts with a quote (a quote further on in a
+  // field is an ordinary character). Anything else takes the full scan below.
+  if (b[i] != '"') {
     std::size_t j = i;
     std::size_t value_begin = i;
     if constexpr (std::endian::native == std::endian::little) {
@@ -284,13 +285,17 @@ CsvReader::Scan CsvReader::ScanRecord() {
       for (; j + 8 <= n; j += 8) {
         std::uint64_t word;
         std::memcpy(&word, b + j, 8);
-        std::uint64_t stops = ZeroBytes(word ^ every_delimiter) | ZeroBytes(word ^ kEvery('\n')) |
-                              ZeroBytes(word ^ kEvery('"')) | ZeroBytes(word);
+        std::uint64_t stops =
+            ZeroBytes(word ^ every_delimiter) | ZeroBytes(word ^ kEvery('\n')) | ZeroBytes(word);
         for (; stops != 0; stops &= stops - 1) {
           const std::size_t at = j + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
           if (b[at] == delimiter) {
             AddField(value_begin, at - value_begin, false);
             value_begin = at + 1;
+            if (b[value_begin] == '"') {  // (the LF kept past the buffer is readable)
+              j = value_begin;
+              goto stopped;
+            }
           } else if (stops_plain_[static_cast<unsigned char>(b[at])]) {
             j = at;
             goto stopped;

@@ -172,7 +172,7 @@ class CsvReader {
   std::size_t FieldCount() const { return field_count_; }
   // A field's value, without its quotes and with doubled quotes made single.
   std::string_view Field(std::size_t i) const {
-    const Span& s = fields_[i];
+    const Span& s = fields_.data()[i];
     return s.unescaped ? std::string_view(unescaped_).substr(s.begin, s.size)
                        : std::string_view(buffer_.data() + s.begin, s.size);
   }
@@ -197,9 +197,11 @@ class CsvReader {
   Scan Finish(std::size_t record_end, std::size_t next, std::string_view line_end,
               std::uint64_t newlines);
   void AddField(std::size_t begin, std::size_t size, bool unescaped) {
-    if (field_count_ == fields_.size())
+    if (field_count_ == fields_room_) {
       fields_.resize(fields_.size() * 2 + 8);
-    fields_[field_count_++] = Span{begin, size, unescaped};
+      fields_room_ = fields_.size();
+    }
+    fields_.data()[field_count_++] = Span{begin, size, unescaped};
   }
   bool Fill();
   void Start();
@@ -222,6 +224,7 @@ class CsvReader {
 
   std::vector<Span> fields_;  // the first `field_count_` are the record's
   std::size_t field_count_ = 0;
+  std::size_t fields_room_ = 0;  // fields_.size(), kept at hand
   // Which bytes end an unquoted field: the delimiter, LF and NUL.
   std::array<bool, 256> ends_field_{};
   // And which bytes end the plain scan of a record without quotes.

@@ -1,5 +1,6 @@
 #include "reckoning/update_command.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -101,16 +102,21 @@ std::string AgeText(AgeSpan age) {
 }
 
 Result<std::int32_t> TryStrToCount(std::string_view text) {
-  // The usual text first: one to three digits, as the number field holds.
-  if (!text.empty() && text.size() <= 3) {
-    std::int32_t value = 0;
-    bool digits = true;
-    for (const char c : text) {
-      digits = digits && c >= '0' && c <= '9';
-      value = value * 10 + (c - '0');
-    }
-    if (digits)
-      return value;
+  // The usual text first: one to three digits, as the number field holds,
+  // read without a branch on the length (which varies from row to row): the
+  // first, the middle and the last character, which are the same character
+  // for fewer digits.
+  const std::size_t n = text.size();
+  if (n - 1 < 3) {
+    const auto digit = [&](std::size_t i) {
+      return static_cast<std::uint32_t>(static_cast<unsigned char>(text[i])) - '0';
+    };
+    const std::uint32_t first = digit(0), middle = digit(n / 2), last = digit(n - 1);
+    // What each of them is worth, by the length.
+    static constexpr std::uint32_t kFirst[4] = {0, 1, 10, 100}, kMiddle[4] = {0, 0, 0, 10},
+                                   kLast[4] = {0, 0, 1, 1};
+    if (std::max({first, middle, last}) <= 9)
+      return static_cast<std::int32_t>(first * kFirst[n] + middle * kMiddle[n] + last * kLast[n]);
   }
   const Result<std::int32_t> value = TryStrToInt(text);
   if (value.ok() && (value.value() < 0 || value.value() > 999))
