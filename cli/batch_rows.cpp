@@ -37,8 +37,9 @@ void RowTally::Add(const RowTally& later, std::uint64_t first_line) {
 
 RowReckoner::RowReckoner(const RowPlan& plan) : plan_(plan) {
   for (std::size_t c = 0; c < kMode; ++c) {
-    column_[c] = plan.at[c].value_or(kNoColumn);
     start_text_[c] = c <= kEvent ? std::string_view(plan.empty_date) : kEmptyCountText;
+    if (plan.at[c])
+      reads_[read_count_++] = {c, *plan.at[c]};
   }
 }
 
@@ -67,12 +68,10 @@ void RowReckoner::Row(const CsvReader& reader, CsvWriter& writer, RowTally& tall
   // the cell is blank: a blank cell holds the start text, as a missing
   // column does.
   std::array<std::string_view, kMode> texts = start_text_;
-  for (std::size_t c = 0; c < kMode; ++c) {
-    if (column_[c] == kNoColumn)
-      continue;
-    const std::string_view text = reader.Field(column_[c]);
+  for (std::size_t r = 0; r < read_count_; ++r) {
+    const std::string_view text = reader.Field(reads_[r].column);
     if (!text.empty() && !((text[0] == ' ' || text[0] == '\t') && IsBlank(text)))
-      texts[c] = text;
+      texts[reads_[r].field] = text;
   }
   const UpdateFields fields{texts[kBirth], texts[kEvent], texts[kYears], texts[kMonths],
                             texts[kDays]};

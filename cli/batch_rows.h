@@ -73,13 +73,15 @@ class RowReckoner {
  private:
   static void Finish(CsvWriter& writer, std::string_view answer, std::string_view error);
 
-  static constexpr std::size_t kNoColumn = ~std::size_t{0};
-
   const RowPlan& plan_;
-  // Of each field, from the plan: where its column stands (kNoColumn: none),
-  // and its start text.
-  std::array<std::size_t, kMode> column_;
+  // From the plan: the start text of each field, and the fields that have a
+  // column, with where it stands.
   std::array<std::string_view, kMode> start_text_;
+  struct Read {
+    std::size_t field, column;
+  };
+  std::array<Read, kMode> reads_;
+  std::size_t read_count_ = 0;
   std::string message_;  // kept, so that its room is reused
 };
 

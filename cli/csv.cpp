@@ -139,6 +139,16 @@ CsvReader CsvReader::ForBody(ByteSource& source, char delimiter, Limits limits) 
   return reader;
 }
 
+void CsvReader::Restart() {
+  at_end_ = false;
+  read_total_ = 0;
+  begin_ = end_ = 0;
+  field_count_ = 0;
+  raw_ = line_end_ = {};
+  line_ = 0;
+  next_line_ = 1;
+}
+
 void CsvReader::Fail(std::size_t at, std::string_view what) const {
   const auto newlines = std::count(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_),
                                    buffer_.begin() + static_cast<std::ptrdiff_t>(at), '\n');
@@ -490,12 +500,6 @@ void CsvWriter::Field(std::string_view value) {
     *out++ = '"';
   }
   used_ += static_cast<std::size_t>(out - start);
-}
-
-void CsvWriter::EndRecord() {
-  Raw(line_end_);
-  if (used_ >= block_)
-    Flush();
 }
 
 void CsvWriter::Flush() {

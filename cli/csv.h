@@ -141,6 +141,10 @@ class CsvReader {
   // known: no byte-order mark is looked for and nothing is detected.
   static CsvReader ForBody(ByteSource& source, char delimiter, Limits limits);
 
+  // Reads its source again as a reader made by `ForBody` would, from line 1,
+  // keeping the room of its buffers; for a source that now has other bytes.
+  void Restart();
+
   // While set, a source that has nothing more is only paused: `Next` answers
   // false and keeps an unfinished record for when more bytes are fed.
   void SetMoreMayFollow(bool more) { more_may_follow_ = more; }
@@ -173,8 +177,7 @@ class CsvReader {
   // A field's value, without its quotes and with doubled quotes made single.
   std::string_view Field(std::size_t i) const {
     const Span& s = fields_.data()[i];
-    return s.unescaped ? std::string_view(unescaped_).substr(s.begin, s.size)
-                       : std::string_view(buffer_.data() + s.begin, s.size);
+    return std::string_view((s.unescaped ? unescaped_.data() : buffer_.data()) + s.begin, s.size);
   }
   // The record as it stands in the input, without its line end.
   std::string_view Raw() const { return raw_; }
@@ -276,7 +279,12 @@ class CsvWriter {
     used_ += 1 + value.size();
   }
   // Ends the record, and hands the buffer on once it holds a block.
-  void EndRecord();
+  void EndRecord() {
+    std::memcpy(Room(line_end_.size()), line_end_.data(), line_end_.size());
+    used_ += line_end_.size();
+    if (used_ >= block_)
+      Flush();
+  }
   // Hands on what the buffer holds.
   void Flush();
   std::string_view LineEnd() const { return line_end_; }

@@ -46,6 +46,13 @@ struct ChunkResult {
   std::uint64_t consumed = 0;  // bytes of the chunk read as whole records
   std::uint64_t lines = 0;     // line ends within them
   std::optional<EInputError> error;
+
+  // The reading and writing of the slot's chunks, made for its first one and
+  // kept, so that their buffers are not taken and given back for each chunk.
+  FedSource fed;
+  std::optional<CsvReader> reader;
+  std::optional<StringSink> sink;
+  std::optional<CsvWriter> writer;
 };
 
 constexpr std::size_t kWriterBlock = std::size_t{64} << 10;
@@ -68,12 +75,17 @@ void ReckonRowsInParallel(ByteSource& source, std::string_view first, std::uint6
     r.output.clear();
     r.tally = RowTally{};
     r.error.reset();
-    FedSource fed;
-    fed.Feed(std::string_view(chunk.bytes.data(), chunk.bytes.size()));
-    CsvReader reader = CsvReader::ForBody(fed, delimiter, chunk_limits);
-    reader.SetMoreMayFollow(true);
-    StringSink out(r.output);
-    CsvWriter chunk_writer(out, delimiter, line_end, kWriterBlock);
+    if (!r.reader) {
+      r.reader.emplace(CsvReader::ForBody(r.fed, delimiter, chunk_limits));
+      r.reader->SetMoreMayFollow(true);
+      r.sink.emplace(r.output);
+      r.writer.emplace(*r.sink, delimiter, line_end, kWriterBlock);
+    } else {
+      r.reader->Restart();
+    }
+    r.fed.Feed(std::string_view(chunk.bytes.data(), chunk.bytes.size()));
+    CsvReader& reader = *r.reader;
+    CsvWriter& chunk_writer = *r.writer;
     RowReckoner rows(plan);
     try {
       while (r.output.size() < options.chunk_output_bytes && reader.Next())

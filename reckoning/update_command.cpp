@@ -75,11 +75,19 @@ constexpr std::array<std::array<char, 16>, 12> kPaddedMonthNames = [] {
   return names;
 }();
 
+// "00" to "99".
+constexpr std::array<std::array<char, 2>, 100> kTwoDigits = [] {
+  std::array<std::array<char, 2>, 100> digits{};
+  for (std::size_t i = 0; i < 100; ++i)
+    digits[i] = {static_cast<char>('0' + i / 10), static_cast<char>('0' + i % 10)};
+  return digits;
+}();
+
 // "Abt dd mmmm yyyy", as both date formats write a real date.
 char* AppendAbtDate(char* out, CalendarDate date) {
   out = Append(out, "Abt ");
-  *out++ = static_cast<char>('0' + date.day / 10);
-  *out++ = static_cast<char>('0' + date.day % 10);
+  std::memcpy(out, kTwoDigits[static_cast<std::size_t>(date.day)].data(), 2);
+  out += 2;
   *out++ = ' ';
   // 7 + 16 bytes stay within kMaxAnswerText; the bytes past the name are
   // written over next.
@@ -87,12 +95,10 @@ char* AppendAbtDate(char* out, CalendarDate date) {
   std::memcpy(out, kPaddedMonthNames[m].data(), 16);
   out += LongMonthNames[m].size();
   *out++ = ' ';
-  const int y = date.year;  // [1, 9999]: always four digits
-  *out++ = static_cast<char>('0' + y / 1000);
-  *out++ = static_cast<char>('0' + y / 100 % 10);
-  *out++ = static_cast<char>('0' + y / 10 % 10);
-  *out++ = static_cast<char>('0' + y % 10);
-  return out;
+  const auto y = static_cast<std::size_t>(date.year);  // [1, 9999]: always four digits
+  std::memcpy(out, kTwoDigits[y / 100].data(), 2);
+  std::memcpy(out + 2, kTwoDigits[y % 100].data(), 2);
+  return out + 4;
 }
 
 }  // namespace
