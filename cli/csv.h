@@ -287,6 +287,9 @@ class CsvWriter {
   }
   // Hands on what the buffer holds.
   void Flush();
+  // What the buffer holds, not yet handed on; and the same given up.
+  std::string_view Buffered() const { return {buffer_.data(), used_}; }
+  void Discard() { used_ = 0; }
   std::string_view LineEnd() const { return line_end_; }
 
  private:

@@ -55,8 +55,6 @@ struct ChunkResult {
   std::optional<CsvWriter> writer;
 };
 
-constexpr std::size_t kWriterBlock = std::size_t{64} << 10;
-
 }  // namespace
 
 std::size_t ChunkWindow(unsigned threads) {
@@ -79,21 +77,24 @@ void ReckonRowsInParallel(ByteSource& source, std::string_view first, std::uint6
       r.reader.emplace(CsvReader::ForBody(r.fed, delimiter, chunk_limits));
       r.reader->SetMoreMayFollow(true);
       r.sink.emplace(r.output);
-      r.writer.emplace(*r.sink, delimiter, line_end, kWriterBlock);
+      // Its buffer holds the whole output of a chunk, which is written out
+      // from there; only a record longer than that goes to `output` first.
+      r.writer.emplace(*r.sink, delimiter, line_end, options.chunk_output_bytes);
     } else {
       r.reader->Restart();
     }
     r.fed.Feed(std::string_view(chunk.bytes.data(), chunk.bytes.size()));
     CsvReader& reader = *r.reader;
     CsvWriter& chunk_writer = *r.writer;
+    chunk_writer.Discard();  // the chunk before, written or read again
     RowReckoner rows(plan);
     try {
-      while (r.output.size() < options.chunk_output_bytes && reader.Next())
+      while (r.output.size() + chunk_writer.Buffered().size() < options.chunk_output_bytes &&
+             reader.Next())
         rows.Row(reader, chunk_writer, r.tally);
     } catch (const EInputError& e) {
       r.error = e;
     }
-    chunk_writer.Flush();
     r.consumed = reader.Consumed();
     r.lines = reader.NextLine() - 1;
   };
@@ -151,7 +152,9 @@ void ReckonRowsInParallel(ByteSource& source, std::string_view first, std::uint6
       read_own(bytes);  // the guess was wrong: read it from where the record starts
     } else {
       writer.Flush();
-      sink.Write(result->output);
+      if (!result->output.empty())
+        sink.Write(result->output);
+      sink.Write(result->writer->Buffered());
       tally.Add(result->tally, line);
       if (result->error)
         throw EInputError(result->error->Line() + line - 1, result->error->Problem());
