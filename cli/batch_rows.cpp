@@ -49,7 +49,7 @@ void RowReckoner::Row(const CsvReader& reader, CsvWriter& writer, RowTally& tall
                                          ", the header " + Fields(plan_.columns));
   }
   ++tally.rows;
-  writer.Raw(reader.Raw());
+  writer.Record(reader.Raw());
 
   std::optional<UpdateMode> mode = plan_.mode;
   if (mode == UpdateMode::kNone) {

@@ -180,9 +180,10 @@ bool CsvReader::Fill() {
     begin_ = 0;
     end_ = pending;
   }
-  // One byte more than is read, for the LF that ends the plain scan.
-  if (buffer_.size() < end_ + limits_.block + 1)
-    buffer_.resize(end_ + limits_.block + 1);
+  // Room past what is read for the LF that ends the plain scan, and for the
+  // slack that may be read past the last record.
+  if (buffer_.size() < end_ + limits_.block + kRawSlack)
+    buffer_.resize(end_ + limits_.block + kRawSlack);
   const std::size_t got = source_.Read(buffer_.data() + end_, limits_.block);
   end_ += got;
   read_total_ += got;

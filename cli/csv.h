@@ -179,8 +179,11 @@ class CsvReader {
     const Span& s = fields_.data()[i];
     return std::string_view((s.unescaped ? unescaped_.data() : buffer_.data()) + s.begin, s.size);
   }
-  // The record as it stands in the input, without its line end.
+  // The record as it stands in the input, without its line end. The
+  // kRawSlack bytes after it can be read too (what they hold is of no use),
+  // so that it can be copied in whole blocks.
   std::string_view Raw() const { return raw_; }
+  static constexpr std::size_t kRawSlack = 64;
   // "\r\n", "\n", or "" for a last record without a line end.
   std::string_view LineEnd() const { return line_end_; }
   // The number of the line on which the record starts, from 1.
@@ -266,6 +269,18 @@ class CsvWriter {
   void Raw(std::string_view bytes) {
     std::copy(bytes.begin(), bytes.end(), Room(bytes.size()));
     used_ += bytes.size();
+  }
+  // A record as `CsvReader::Raw` gives it, which may be read past its end:
+  // copied as one block of kRawSlack bytes when it is no longer, as most
+  // are, without a branch on its length.
+  void Record(std::string_view raw) {
+    char* const out = Room(raw.size() + CsvReader::kRawSlack);
+    std::memcpy(out, raw.data(), CsvReader::kRawSlack);
+    if (raw.size() > CsvReader::kRawSlack) {
+      std::memcpy(out + CsvReader::kRawSlack, raw.data() + CsvReader::kRawSlack,
+                  raw.size() - CsvReader::kRawSlack);
+    }
+    used_ += raw.size();
   }
   // A delimiter, then `value`, quoted when it holds the delimiter, a quote or
   // a line end.
