@@ -58,9 +58,10 @@ struct ChunkResult {
 }  // namespace
 
 std::size_t ChunkWindow(unsigned threads) {
-  // Three chunks a thread, so that a slow chunk at the head of the order
-  // leaves the other threads work; at most 64 (about 64 × 200 KiB held).
-  return std::min<std::size_t>(3 * std::size_t{threads} + 2, 64);
+  // Two chunks a thread and two more, so that a slow chunk at the head of
+  // the order leaves the other threads work; at most 32 (each slot holds its
+  // chunk, the reader's copy of it and its output: about 32 × 0.5 MiB).
+  return std::min<std::size_t>(2 * std::size_t{threads} + 2, 32);
 }
 
 void ReckonRowsInParallel(ByteSource& source, std::string_view first, std::uint64_t first_line,

@@ -25,7 +25,7 @@ namespace orvane::cli {
 
 struct ParallelOptions {
   unsigned threads = 2;
-  std::size_t chunk_bytes = std::size_t{64} << 10;
+  std::size_t chunk_bytes = std::size_t{128} << 10;
   // Output of one chunk beyond which the rest of it is left to the writer.
   std::size_t chunk_output_bytes = std::size_t{512} << 10;
   std::size_t max_record = std::size_t{16} << 20;
