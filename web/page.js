@@ -380,15 +380,30 @@
     $("ErrorOK").focus();
   }
 
+  // Closing gives the focus back, for the reason given when the box was
+  // shown: the browser's own return of the focus happens within `close`.
+  function closeError() {
+    const box = $("ErrorBox");
+    const back = errorReturn;
+    errorReturn = null;
+    nextReason = back ? back.reason : REASON.other;
+    try {
+      box.close();
+    } finally {
+      nextReason = null;
+    }
+    if (back && back.element && focusable(back.element) && document.activeElement !== back.element)
+      focusWith(back.element, back.reason);
+  }
+
   // ---------------------------------------------------------------------
   // The about box: beside the window, not modal; its button hides it.
-  let aboutReturn = null;
+  // The control of the main window that last had the focus gets it back when
+  // the window becomes active again.
+  let lastWindowFocus = null;
   function Button1Click() {
     const box = $("AboutBox");
-    if (!box.open) {
-      aboutReturn = windowControl(document.activeElement) ? document.activeElement : null;
-      box.show();
-    }
+    if (!box.open) box.show();
     box.classList.remove("behind");
     $("OKButton").focus();
   }
@@ -397,7 +412,7 @@
     if (!box.open) return;
     const wasActive = box.contains(document.activeElement);
     box.close();
-    if (wasActive) focusWith(aboutReturn && focusable(aboutReturn) ? aboutReturn : $("Birth"), REASON.other);
+    if (wasActive) focusWith(lastWindowFocus && focusable(lastWindowFocus) ? lastWindowFocus : $("Birth"), REASON.other);
   }
 
   function drawAcorn() {
@@ -462,7 +477,12 @@
   // background moves no focus.
   function onMousedown(e) {
     swallowClick = false;
-    if ($("ErrorBox").open) return;
+    const error = $("ErrorBox");
+    if (error.open) {
+      // Outside the box's button a press does nothing: the focus stays on OK.
+      if (!e.target.closest("#ErrorOK")) e.preventDefault();
+      return;
+    }
     const about = $("AboutBox");
     if (about.open && about.contains(e.target)) {
       about.classList.remove("behind");
@@ -635,14 +655,14 @@
     document.addEventListener("mouseup", () => (pointerFocus = false), true);
     document.addEventListener("click", onClick, true);
     $("Answer").addEventListener("focus", answerFocused);
+    $("OrvaneFm").addEventListener("focusin", (e) => (lastWindowFocus = e.target));
     $("BitBtn1").addEventListener("click", BitBtn1Click);
     $("Button1").addEventListener("click", Button1Click);
     $("OKButton").addEventListener("click", OKButtonClick);
-    $("ErrorOK").addEventListener("click", () => $("ErrorBox").close());
-    $("ErrorBox").addEventListener("close", () => {
-      const back = errorReturn;
-      errorReturn = null;
-      if (back && back.element && focusable(back.element)) focusWith(back.element, back.reason);
+    $("ErrorOK").addEventListener("click", closeError);
+    $("ErrorBox").addEventListener("cancel", (e) => {
+      e.preventDefault(); // Escape: as OK
+      closeError();
     });
     drawAcorn();
     setUpBatch();
@@ -659,6 +679,7 @@
   // tests do.
   window.orvanePage = {
     setStartText: (id, text) => fieldOf($(id))?.setStartText(text),
+    text: (id) => fieldOf($(id))?.text(),
     regionalKeys: () => [...regionalKeys],
   };
 
