@@ -37,15 +37,12 @@ self.onmessage = async (event) => {
     status = core._orvane_batch(input, data.length, utf8(sDate), utf8(sShortDate), mode);
     message = core.UTF8ToString(core._orvane_message());
     if (status !== 2) {
+      // The Blob holds its own copy; the page gets the Blob itself.
       const at = core._orvane_batch_output();
-      result = core.HEAPU8.slice(at, at + core._orvane_batch_output_size()).buffer;
+      result = new Blob([core.HEAPU8.subarray(at, at + core._orvane_batch_output_size())], { type: "text/csv" });
     }
   } finally {
     for (const at of owned) core._free(at);
   }
-  if (result) {
-    postMessage({ type: "done", status, message, result }, [result]);
-  } else {
-    postMessage({ type: "done", status, message });
-  }
+  postMessage({ type: "done", status, message, result });
 };

@@ -590,7 +590,7 @@
         return;
       }
       const name = resultName(file.name);
-      resultUrl = URL.createObjectURL(new Blob([m.result], { type: "text/csv" }));
+      resultUrl = URL.createObjectURL(m.result);
       const link = $("BatchResult");
       link.href = resultUrl;
       link.download = name;
