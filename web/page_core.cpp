@@ -381,10 +381,11 @@ EMSCRIPTEN_KEEPALIVE void orvane_field_select(int f, int anchor, int cursor) {
 // Validation before the focus leaves a field: 1 passed, 0 failed (the caret
 // is on the first unfilled required cell, `orvane_message` tells the error).
 EMSCRIPTEN_KEEPALIVE int orvane_field_validate(int f) {
-  return RunKey(f, [](MaskModel& m) {
-           m.Validate();
-           return KeyOutcome::Handled;
-         }) == kHandled
+  return RunKey(f,
+                [](MaskModel& m) {
+                  m.Validate();
+                  return KeyOutcome::Handled;
+                }) == kHandled
              ? 1
              : 0;
 }

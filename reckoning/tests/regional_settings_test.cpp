@@ -87,17 +87,38 @@ TEST(KeysFromDateParts, BrowsersShortDates) {
     char separator;
     DateOrder order;
   } kCases[] = {
-      {"en-US", "month\x1f" "11\x1eliteral\x1f/\x1e" "day\x1f" "22\x1eliteral\x1f/\x1eyear\x1f" "2001\x1e",
+      {"en-US",
+       "month\x1f"
+       "11\x1eliteral\x1f/\x1e"
+       "day\x1f"
+       "22\x1eliteral\x1f/\x1eyear\x1f"
+       "2001\x1e",
        "/", "m/d/yyyy", '/', DateOrder::MonthDayYear},
-      {"en-GB", "day\x1f" "22\x1eliteral\x1f/\x1emonth\x1f" "11\x1eliteral\x1f/\x1eyear\x1f" "2001\x1e",
+      {"en-GB",
+       "day\x1f"
+       "22\x1eliteral\x1f/\x1emonth\x1f"
+       "11\x1eliteral\x1f/\x1eyear\x1f"
+       "2001\x1e",
        "/", "d/m/yyyy", '/', DateOrder::DayMonthYear},
-      {"de-DE", "day\x1f" "22\x1eliteral\x1f.\x1emonth\x1f" "11\x1eliteral\x1f.\x1eyear\x1f" "2001\x1e",
+      {"de-DE",
+       "day\x1f"
+       "22\x1eliteral\x1f.\x1emonth\x1f"
+       "11\x1eliteral\x1f.\x1eyear\x1f"
+       "2001\x1e",
        ".", "d.m.yyyy", '.', DateOrder::DayMonthYear},
-      {"sv-SE", "year\x1f" "2001\x1eliteral\x1f-\x1emonth\x1f" "11\x1eliteral\x1f-\x1e" "day\x1f" "22\x1e",
+      {"sv-SE",
+       "year\x1f"
+       "2001\x1eliteral\x1f-\x1emonth\x1f"
+       "11\x1eliteral\x1f-\x1e"
+       "day\x1f"
+       "22\x1e",
        "-", "yyyy-m-d", '-', DateOrder::YearMonthDay},
       // A literal of two characters: its first one separates.
       {"hu-HU",
-       "year\x1f" "2001\x1eliteral\x1f. \x1emonth\x1f" "11\x1eliteral\x1f. \x1e" "day\x1f"
+       "year\x1f"
+       "2001\x1eliteral\x1f. \x1emonth\x1f"
+       "11\x1eliteral\x1f. \x1e"
+       "day\x1f"
        "22\x1eliteral\x1f.\x1e",
        ".", "yyyy.m.d", '.', DateOrder::YearMonthDay},
       // Digits of another script, and a right-to-left mark before the slash,
@@ -107,11 +128,19 @@ TEST(KeysFromDateParts, BrowsersShortDates) {
        "\x1eyear\x1f\u0662\u0660\u0660\u0661\x1e",
        "\u200f", "d\u200fm\u200fyyyy", '/', DateOrder::DayMonthYear},
       // A two-digit year; a trailing literal and an era count for nothing.
-      {"two-digit year", "day\x1f" "22\x1eliteral\x1f.\x1emonth\x1f" "11\x1eliteral\x1f.\x1eyear\x1f"
-       "01\x1eliteral\x1f \x1e" "era\x1f" "AD\x1e",
+      {"two-digit year",
+       "day\x1f"
+       "22\x1eliteral\x1f.\x1emonth\x1f"
+       "11\x1eliteral\x1f.\x1eyear\x1f"
+       "01\x1eliteral\x1f \x1e"
+       "era\x1f"
+       "AD\x1e",
        ".", "d.m.yy", '.', DateOrder::DayMonthYear},
-      {"percent sign", "day\x1f" "22\x1eliteral\x1f%\x1emonth\x1f" "11\x1e", "%", "d%m", '%',
-       DateOrder::DayMonthYear},
+      {"percent sign",
+       "day\x1f"
+       "22\x1eliteral\x1f%\x1emonth\x1f"
+       "11\x1e",
+       "%", "d%m", '%', DateOrder::DayMonthYear},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.locale);
@@ -135,7 +164,9 @@ TEST(KeysFromDateParts, NothingToGo) {
     EXPECT_EQ(settings.ShortDateFormat, "m/d/yy") << records;
   }
   // A record cut short at the end still counts.
-  const std::vector<DatePart> parts = DatePartsFromRecords("day\x1f" "22\x1eliteral\x1f.");
+  const std::vector<DatePart> parts = DatePartsFromRecords(
+      "day\x1f"
+      "22\x1eliteral\x1f.");
   ASSERT_EQ(parts.size(), 2u);
   EXPECT_EQ(parts[1].value, ".");
 }

@@ -385,7 +385,7 @@ describe("the page itself", () => {
             };
             const problems = [];
             const ids = ["Label1", "Label2", "Label3", "Label5", "Label6", "Label7", "Birth", "Event", "Years", "Months",
-              "Days", "Answer", "RBageBox", "RbBirthBox", "RBEventBox", "AutoCopyBox", "BitBtn1", "Button1"];
+              "Days", "Answer", "Panel1", "RBageBox", "RbBirthBox", "RBEventBox", "AutoCopyBox", "BitBtn1", "Button1"];
             const boxes = {};
             for (const id of ids) {
               const e = document.getElementById(id);
@@ -399,6 +399,8 @@ describe("the page itself", () => {
             for (let i = 0; i < ids.length; ++i) {
               for (let j = i + 1; j < ids.length; ++j) {
                 const [a, b] = [boxes[ids[i]], boxes[ids[j]]];
+                const [x, y] = [document.getElementById(ids[i]), document.getElementById(ids[j])];
+                if (x.contains(y) || y.contains(x)) continue; // the panel and its radio buttons
                 if (a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5)
                   problems.push(`${ids[i]} overlaps ${ids[j]}`);
               }

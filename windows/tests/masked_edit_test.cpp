@@ -88,11 +88,11 @@ std::map<QString, QString> LocaleSeparators() {
 // angle brackets is a key with "S-" for Shift and "C-" for Ctrl.
 bool KeyScript(const QString& script, QTestEventList& keys) {
   static const std::map<QString, Qt::Key> kNamed = {
-      {QStringLiteral("Left"), Qt::Key_Left},     {QStringLiteral("Right"), Qt::Key_Right},
-      {QStringLiteral("Up"), Qt::Key_Up},         {QStringLiteral("Down"), Qt::Key_Down},
-      {QStringLiteral("Home"), Qt::Key_Home},     {QStringLiteral("End"), Qt::Key_End},
-      {QStringLiteral("Del"), Qt::Key_Delete},    {QStringLiteral("Bs"), Qt::Key_Backspace},
-      {QStringLiteral("Esc"), Qt::Key_Escape},    {QStringLiteral("Ins"), Qt::Key_Insert},
+      {QStringLiteral("Left"), Qt::Key_Left},   {QStringLiteral("Right"), Qt::Key_Right},
+      {QStringLiteral("Up"), Qt::Key_Up},       {QStringLiteral("Down"), Qt::Key_Down},
+      {QStringLiteral("Home"), Qt::Key_Home},   {QStringLiteral("End"), Qt::Key_End},
+      {QStringLiteral("Del"), Qt::Key_Delete},  {QStringLiteral("Bs"), Qt::Key_Backspace},
+      {QStringLiteral("Esc"), Qt::Key_Escape},  {QStringLiteral("Ins"), Qt::Key_Insert},
       {QStringLiteral("Space"), Qt::Key_Space},
   };
   for (qsizetype i = 0; i < script.size(); ++i) {
