@@ -109,6 +109,51 @@ const kUpdates = [
   { locale: "de-DE", mode: "RBage", keys: { Birth: "1.3.1950" }, error: "'  .  .    ' is not a valid date." },
 ];
 
+describe("names and the keyboard alone", () => {
+  test("labels and accessible names as in the window", () =>
+    withPage({}, async (page) => {
+      const kNames = {
+        Birth: ["textbox", "Date of birth"],
+        Event: ["textbox", "Date of event"],
+        Years: ["textbox", "Age at event, years"],
+        Months: ["textbox", "Age at event, months"],
+        Days: ["textbox", "Age at event, days"],
+        Answer: ["textbox", "Answer"],
+        RBage: ["radio", "Age at Event"],
+        RbBirth: ["radio", "Birth Date"],
+        RBEvent: ["radio", "Event Date"],
+        AutoCopy: ["checkbox", "Auto Copy To Clipboard"],
+        BitBtn1: ["button", "Update"],
+        Button1: ["button", "About"],
+      };
+      for (const [id, [role, name]] of Object.entries(kNames)) {
+        const node = await page.accessibility.snapshot({ root: await page.$(`#${id}`), interestingOnly: false });
+        assert.deepEqual([node.role, node.name.trim()], [role, name], id);
+      }
+      const labels = await page.$$eval(".label", (ls) => ls.map((l) => l.textContent));
+      assert.deepEqual(labels, ["Date Of  Birth", "Date Of Event", "Age at Event", "Years", "Months", "Days"]);
+    }));
+
+  test("a whole reckoning and the about box by the keyboard alone", () =>
+    withPage({}, async (page) => {
+      await pressKeys(page, "01052000<Tab>01052000<Tab><Tab><Tab>10<Tab>");
+      assert.equal(await focused(page), "BitBtn1");
+      // To "Birth Date" by the arrows, checked by Space; Enter updates.
+      await pressKeys(page, "<Right><Right><Space><Enter>");
+      assert.equal(await checked(page, "RbBirth"), true);
+      assert.equal(await value(page, "Answer"), "Abt 26 December 1999");
+      // The answer box selects its text when Tab brings the focus.
+      await pressKeys(page, "<Tab><Tab>");
+      assert.equal(await focused(page), "Answer");
+      assert.equal(await marked(page, "Answer"), "[Abt 26 December 1999]");
+      await pressKeys(page, "<Tab><Enter>");
+      assert.equal(await page.$eval("#AboutBox", (e) => e.open), true);
+      await pressKeys(page, "<Space>");
+      assert.equal(await page.$eval("#AboutBox", (e) => e.open), false);
+      assert.equal(await focused(page), "Button1");
+    }));
+});
+
 describe("Update", () => {
   for (const c of kUpdates) {
     const name = `${c.locale} ${c.mode} ${Object.entries(c.keys).map(([f, k]) => `${f} ${k}`).join(", ")}`;
