@@ -37,7 +37,9 @@ function calc(path, locale, mode) {
   const args = ["batch", ...(mode ? [mode] : []), "--date-separator", sDate, "--short-date-format", sShortDate];
   // On standard input, so that a message names no file.
   const run = spawnSync(calcPath, args, { input: readFileSync(path), maxBuffer: 1 << 30 });
-  return { status: run.status, stdout: run.stdout, stderr: run.stderr.toString().trim() };
+  // The page shows the message without the tool's name before it.
+  const message = run.stderr.toString().trim().replace(/^orvane-calc( batch)?: /, "");
+  return { status: run.status, stdout: run.stdout, stderr: message };
 }
 
 // A page in `locale` with `button` checked, its downloads going to a folder
@@ -235,7 +237,7 @@ describe("nothing half-offered", () => {
         await choose(opened.page, bad);
         const { message, result } = await offered(opened);
         assert.equal(result, null);
-        assert.equal(message, `bad.csv: ${expected.stderr.replace(/^orvane-calc( batch)?: /, "")}.`);
+        assert.equal(message, `bad.csv: ${expected.stderr}.`);
       } finally {
         await close(opened);
       }
