@@ -25,18 +25,19 @@ enum UpdateDone : int {
   kUpdateFailed = 8,    // an error ended the command; nothing else happened
 };
 
-inline constexpr std::string_view kDateMask = "!99/99/0000;1;_";
 inline constexpr std::string_view kNumberMask = "999;0;_";
-inline constexpr std::string_view kEmptyDate = "  /  /    ";
 
-// `Birth`, `Event`, `Years`, `Months` and `Days` with their start texts.
+// `Birth`, `Event`, `Years`, `Months` and `Days` with their start texts; the
+// date fields' cells in the order of the regional settings.
 inline std::vector<MaskModel> MakeFields(const TFormatSettings& settings) {
+  const DateField date = DateFieldFor(DateOrderOf(settings.ShortDateFormat));
   std::vector<MaskModel> fields;
   fields.reserve(kFieldCount);
   for (int i = 0; i < kFieldCount; ++i) {
-    const bool date = i == kBirth || i == kEvent;
-    MaskModel& m = fields.emplace_back(date ? kDateMask : kNumberMask, settings.DateSeparator);
-    m.SetText(date ? kEmptyDate : "0");
+    const bool is_date = i == kBirth || i == kEvent;
+    MaskModel& m =
+        fields.emplace_back(is_date ? date.edit_mask : kNumberMask, settings.DateSeparator);
+    m.SetText(is_date ? date.start_text : "0");
   }
   return fields;
 }

@@ -16,14 +16,14 @@ after(async () => {
 });
 
 describe("regional settings from the browser's locale", () => {
-  for (const { locale, sDate, sShortDate } of locales) {
+  for (const { locale, sDate, sShortDate, empty } of locales) {
     test(locale, async () => {
       const { page, context, requests, problems } = await openPage(browser, { locale });
       try {
         assert.deepEqual(await page.evaluate(() => orvanePage.regionalKeys()), [sDate, sShortDate]);
         // The date fields show the separator, the number fields their 0.
         for (const id of ["Birth", "Event"])
-          assert.equal(await page.$eval(`#${id}`, (e) => e.value), `__${sDate}__${sDate}____`);
+          assert.equal(await page.$eval(`#${id}`, (e) => e.value), empty);
         for (const id of ["Years", "Months", "Days"]) assert.equal(await page.$eval(`#${id}`, (e) => e.value), "0__");
         assert.deepEqual(strangeRequests(requests), []);
         assert.deepEqual(problems, []);

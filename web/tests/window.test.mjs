@@ -107,6 +107,9 @@ const kUpdates = [
   { locale: "de-DE", mode: "RbBirth", keys: { Event: "05012000", Days: "10" }, answer: "Abt 26 December 1999" },
   { locale: "de-DE", mode: "RBage", keys: { Birth: "1.3.1950", Event: "15031990" }, answer: "Years 40 Months 0 Days 14" },
   { locale: "de-DE", mode: "RBage", keys: { Birth: "1.3.1950" }, error: "'  .  .    ' is not a valid date." },
+  { locale: "sv-SE", mode: "RBage", keys: { Birth: "19500315", Event: "19900315" }, answer: "Years 40 Months 0 Days 0" },
+  { locale: "sv-SE", mode: "RBEvent", keys: { Birth: "19503-1", Years: "40" }, answer: "Abt 01 March 1990" },
+  { locale: "sv-SE", mode: "RbBirth", keys: { Birth: "19500315" }, error: "'    -  -  ' is not a valid date." },
 ];
 
 describe("names and the keyboard alone", () => {

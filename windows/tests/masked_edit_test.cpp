@@ -68,20 +68,18 @@ std::vector<QStringList> TableRows(QFile& file) {
   return rows;
 }
 
-// The date separator of each locale that the scenarios name.
-std::map<QString, QString> LocaleSeparators() {
-  std::map<QString, QString> separators;
+// The regional settings of each locale that the scenarios name.
+std::map<QString, orvane::TFormatSettings> LocaleSettings() {
+  std::map<QString, orvane::TFormatSettings> settings;
   QFile file(QStringLiteral(ORVANE_KEYSTROKE_DIR "/keystroke_locales.tsv"));
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-    return separators;
+    return settings;
   for (const QStringList& row : TableRows(file)) {
-    if (row.size() != 3)
+    if (row.size() < 3)
       return {};
-    const orvane::TFormatSettings settings =
-        orvane::SettingsFromKeys({row[1].toStdString(), row[2].toStdString()});
-    separators[row[0]] = QString(QLatin1Char(settings.DateSeparator));
+    settings[row[0]] = orvane::SettingsFromKeys({row[1].toStdString(), row[2].toStdString()});
   }
-  return separators;
+  return settings;
 }
 
 // Keys as the scenarios write them: a plain character is typed, a name in
@@ -231,8 +229,8 @@ void MaskedEditTest::keys_data() {
   QTest::addColumn<QString>("text");
 
   // The scenarios are shared with the page's tests in the browser.
-  const std::map<QString, QString> separators = LocaleSeparators();
-  QVERIFY(!separators.empty());
+  const std::map<QString, orvane::TFormatSettings> locales = LocaleSettings();
+  QVERIFY(!locales.empty());
   QFile file(QStringLiteral(ORVANE_KEYSTROKE_DIR "/keystroke_scenarios.tsv"));
   QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text), "the keystroke scenarios");
   const std::vector<QStringList> rows = TableRows(file);
@@ -242,16 +240,25 @@ void MaskedEditTest::keys_data() {
     const QString& name = row[0];
     const bool date = row[1] == QLatin1String("date");
     QVERIFY2(date || row[1] == QLatin1String("number"), qPrintable(name));
-    const auto separator = separators.find(row[2]);
-    QVERIFY2(separator != separators.end(), qPrintable(name));
+    const auto locale = locales.find(row[2]);
+    QVERIFY2(locale != locales.end(), qPrintable(name));
+    const orvane::TFormatSettings& settings = locale->second;
+    // The date fields' cells follow the regional order, as in the window.
+    const orvane::DateField field =
+        orvane::DateFieldFor(orvane::DateOrderOf(settings.ShortDateFormat));
+    const QString mask = date ? QString::fromLatin1(field.edit_mask.data(),
+                                                    static_cast<qsizetype>(field.edit_mask.size()))
+                              : kNumberMask;
     QString start = row[3];
     if (start == QLatin1String("*")) {
-      start = date ? QStringLiteral("  %1  %1    ").arg(separator->second) : QStringLiteral("0");
+      start = date ? QString::fromLatin1(field.start_text.data(),
+                                         static_cast<qsizetype>(field.start_text.size()))
+                   : QStringLiteral("0");
     }
     QTestEventList keys;
     QVERIFY2(KeyScript(row[4], keys), qPrintable(name));
-    QTest::newRow(qPrintable(name)) << (date ? kDateMask : kNumberMask) << separator->second
-                                    << start << keys << row[5] << row[6];
+    QTest::newRow(qPrintable(name)) << mask << QString(QLatin1Char(settings.DateSeparator)) << start
+                                    << keys << row[5] << row[6];
   }
 }
 
