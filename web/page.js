@@ -341,7 +341,7 @@
   // Update: the core's command on the page's fields.
   function BitBtn1Click() {
     const answer = $("Answer");
-    const done = withUtf8(answer.value, (at) => core._orvane_update(checkedMode(), $("AutoCopy").checked ? 1 : 0, at));
+    const done = core._orvane_update(checkedMode(), $("AutoCopy").checked ? 1 : 0);
     if (done & DONE.failed) {
       showError(coreMessage(), document.activeElement, REASON.other);
       return;

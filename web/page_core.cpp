@@ -95,8 +95,7 @@ int RunKey(int index, Key key) {
 // script handed over; it records what the command does to the answer box.
 class PageForm final : public UpdateForm {
  public:
-  PageForm(Page& p, int mode, bool auto_copy, std::string answer)
-      : page_(p), mode_(mode), auto_copy_(auto_copy), answer_(std::move(answer)) {}
+  PageForm(Page& p, int mode, bool auto_copy) : page_(p), mode_(mode), auto_copy_(auto_copy) {}
 
   std::string BirthText() override { return Text(kBirth); }
   std::string EventText() override { return Text(kEvent); }
@@ -391,15 +390,14 @@ EMSCRIPTEN_KEEPALIVE int orvane_field_validate(int f) {
 }
 
 // The Update command. `mode` is the checked mode button (0 none, then
-// `Mode`), `answer` the answer box's text. Returns what the command did, the
-// bits of `UpdateDone`; the answer text is then `orvane_answer`, an error's
-// message `orvane_message`.
+// `Mode`). Returns what the command did, the bits of `UpdateDone`; the answer
+// text is then `orvane_answer`, an error's message `orvane_message`.
 std::string update_answer;
 
-EMSCRIPTEN_KEEPALIVE int orvane_update(int mode, int auto_copy, const char* answer) {
+EMSCRIPTEN_KEEPALIVE int orvane_update(int mode, int auto_copy) {
   if (!page)
     return kUpdateFailed;
-  PageForm form(*page, mode, auto_copy != 0, answer);
+  PageForm form(*page, mode, auto_copy != 0);
   try {
     RunUpdateCommand(form, page->settings, SystemClock());
   } catch (const std::exception& e) {
