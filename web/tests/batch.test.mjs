@@ -162,7 +162,7 @@ describe("the result is orvane-calc batch's", () => {
   test("a dropped file, and a large one with progress while the page stays responsive", async () => {
     const rows = ["birth,event,years,months,days,mode"];
     const modes = ["age", "birth", "event"];
-    for (let i = 0; i < 200000; ++i) {
+    for (let i = 0; i < 600000; ++i) {
       const m = 1 + (i % 12);
       const d = 1 + ((i * 7) % 31);
       const y = 1800 + ((i * 13) % 220);
@@ -186,29 +186,37 @@ describe("the result is orvane-calc batch's", () => {
       assert.equal(dropped.name, "dropped-answers.csv");
       assert.equal(dropped.result.toString(), calc(inputFile("dropped.csv", kMixed), "en-US").stdout.toString());
 
+      // Every value the progress bar takes is recorded (its value attribute
+      // follows the property).
+      await page.evaluate(() => {
+        window.progressSeen = [];
+        const bar = document.getElementById("BatchProgress");
+        new MutationObserver(() => window.progressSeen.push(bar.value)).observe(bar, { attributes: true });
+        document.getElementById("BatchMessage").textContent = "";
+      });
       const input = await page.$("#BatchInput");
-      await page.evaluate(() => (document.getElementById("BatchMessage").textContent = ""));
       await input.uploadFile(path);
-      // While the worker reckons, the progress bar moves and the fields answer.
-      let seen = 0;
+      // While the worker reckons, a key typed into a field is answered.
       let typed = null;
-      for (let i = 0; i < 2000 && typed === null; ++i) {
-        const state = await page.$eval("#BatchProgress", (p) => (p.hidden ? -1 : p.value));
-        if (state > 0 && state < 1) {
-          seen = state;
+      for (let i = 0; i < 5000 && typed === null; ++i) {
+        if (await page.$eval("#BatchProgress", (p) => !p.hidden && p.value > 0)) {
           await page.focus("#Birth");
           await page.keyboard.press("7");
-          typed = await page.$eval("#Birth", (e) => e.value);
+          typed = await page.evaluate(() => [
+            document.getElementById("Birth").value,
+            document.getElementById("BatchInput").disabled,
+          ]);
           await page.keyboard.press("Escape"); // unchanged again: leaving it validates nothing
         }
       }
-      assert.ok(seen > 0 && seen < 1, "the progress bar showed a part done");
-      assert.equal(typed, "7_/__/____", "a key was answered while the batch ran");
+      assert.deepEqual(typed, ["7_/__/____", true], "a key answered while the batch still ran");
       await finished(page);
       const large = await offered(opened);
       assert.equal(large.message, `large.csv: ${expected.stderr}.`);
       assert.ok(large.result.equals(expected.stdout), "byte for byte");
       assert.equal(await page.$eval("#BatchProgress", (p) => p.hidden), true);
+      const seen = await page.evaluate(() => window.progressSeen);
+      assert.ok(seen.some((v) => v > 0 && v < 1), `the progress bar showed parts done: ${seen}`);
     } finally {
       await close(opened);
     }
