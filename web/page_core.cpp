@@ -4,9 +4,9 @@
 //
 // The script keeps no rule of its own: it hands every key, click, focus change
 // and paste of a field to the field's model and shows what the model then
-// holds; Update hands over the mode, Auto Copy and the answer box's text and
-// applies what the command did; a batch hands over the file's bytes and offers
-// what comes back.
+// holds; Update hands over the mode and Auto Copy and applies what the
+// command did to the answer box; a batch hands over the file's bytes and
+// offers what comes back.
 //
 // Texts go both ways as UTF-8 (pasted text as UTF-16, as the model takes it
 // from a desktop clipboard). A returned text stays valid until the next call.
@@ -202,8 +202,6 @@ class MemorySource final : public cli::ByteSource {
 // around it ignored), as the batch maps its columns. A header that cannot be
 // read says no: the batch itself then tells what is wrong with it.
 bool HasModeColumn(std::string_view bytes) {
-  // Only the header is needed: the reader never looks past its first record
-  // here, so a short prefix will do unless the header is longer.
   try {
     MemorySource source(bytes);
     cli::CsvReader reader(source, std::nullopt);
@@ -238,10 +236,7 @@ std::string PageMessage(std::string text) {
   return text;
 }
 
-struct BatchOutput {
-  std::string bytes;
-};
-BatchOutput batch_output;
+std::string batch_output;  // the result of the last batch
 
 }  // namespace
 }  // namespace orvane::web
@@ -422,8 +417,8 @@ EMSCRIPTEN_KEEPALIVE const char* orvane_answer() {
 // bytes.
 EMSCRIPTEN_KEEPALIVE int orvane_batch(const char* data, std::size_t size, const char* s_date,
                                       const char* s_short_date, int mode) {
-  batch_output.bytes.clear();
-  batch_output.bytes.shrink_to_fit();
+  batch_output.clear();
+  batch_output.shrink_to_fit();
   message.clear();
   const std::string_view bytes(data, size);
 
@@ -457,16 +452,16 @@ EMSCRIPTEN_KEEPALIVE int orvane_batch(const char* data, std::size_t size, const 
   message = PageMessage(err.str());
   if (status == cli::kUsageError)
     return status;
-  batch_output.bytes = std::move(out_buffer.text);
+  batch_output = std::move(out_buffer.text);
   return status;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* orvane_batch_output() {
-  return batch_output.bytes.data();
+  return batch_output.data();
 }
 
 EMSCRIPTEN_KEEPALIVE std::size_t orvane_batch_output_size() {
-  return batch_output.bytes.size();
+  return batch_output.size();
 }
 
 }  // extern "C"
