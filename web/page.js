@@ -415,6 +415,33 @@
     if (wasActive) focusWith(lastWindowFocus && focusable(lastWindowFocus) ? lastWindowFocus : $("Birth"), REASON.other);
   }
 
+  // The box is moved by its caption; it shows first in the middle of the
+  // browser's window and afterwards where it was left.
+  function setUpAboutMoving() {
+    const box = $("AboutBox");
+    const caption = $("AboutCaption");
+    let grab = null;
+    caption.addEventListener("pointerdown", (e) => {
+      if (e.button !== 0) return;
+      const r = box.getBoundingClientRect();
+      grab = { dx: e.clientX - r.left, dy: e.clientY - r.top };
+      caption.setPointerCapture(e.pointerId);
+      e.preventDefault();
+    });
+    caption.addEventListener("pointermove", (e) => {
+      if (!grab) return;
+      const left = Math.max(0, Math.min(window.innerWidth - 40, e.clientX - grab.dx));
+      const top = Math.max(0, Math.min(window.innerHeight - 20, e.clientY - grab.dy));
+      box.style.inset = "auto";
+      box.style.margin = "0";
+      box.style.left = `${left}px`;
+      box.style.top = `${top}px`;
+    });
+    const release = () => (grab = null);
+    caption.addEventListener("pointerup", release);
+    caption.addEventListener("pointercancel", release);
+  }
+
   function drawAcorn() {
     const [width, height, pixels] = $("orvane-acorn").textContent.trim().split(" ");
     const bytes = Uint8ClampedArray.from(atob(pixels), (c) => c.charCodeAt(0));
@@ -665,6 +692,7 @@
       closeError();
     });
     drawAcorn();
+    setUpAboutMoving();
     setUpBatch();
     for (const f of fields) {
       f.element.disabled = false;

@@ -379,9 +379,19 @@ describe("about box", () => {
       await pressKeys(page, "<Enter>");
       assert.equal(await page.$eval("#AboutBox", (e) => e.open), false);
       assert.equal(await focused(page), "Button1", "the control that had the focus gets it back");
+      // Moved by its caption, it comes back where it was left.
       await page.click("#Button1");
+      const first = await page.$eval("#AboutBox", (e) => e.getBoundingClientRect().toJSON());
+      const grip = await page.$eval("#AboutCaption", (e) => e.getBoundingClientRect().toJSON());
+      await page.mouse.move(grip.left + 20, grip.top + 5);
+      await page.mouse.down();
+      await page.mouse.move(grip.left + 20 - 30, grip.top + 5 + 40, { steps: 4 });
+      await page.mouse.up();
       await page.click("#OKButton");
       assert.equal(await page.$eval("#AboutBox", (e) => e.open), false);
+      await page.click("#Button1");
+      const again = await page.$eval("#AboutBox", (e) => e.getBoundingClientRect().toJSON());
+      assert.deepEqual([Math.round(again.left - first.left), Math.round(again.top - first.top)], [-30, 40]);
     }));
 });
 
