@@ -31,6 +31,7 @@
 #include "cli/calc_cli.h"
 #include "cli/csv.h"
 #include "reckoning/clock.h"
+#include "reckoning/errors.h"
 #include "reckoning/exceptions.h"
 #include "reckoning/regional_settings.h"
 #include "reckoning/update_command.h"
@@ -91,40 +92,19 @@ int RunKey(int index, Key key) {
   }
 }
 
-// The Update command's view of the page: the fields' texts and what the
-// script handed over; it records what the command does to the answer box.
-class PageForm final : public UpdateForm {
- public:
-  PageForm(Page& p, int mode, bool auto_copy) : page_(p), mode_(mode), auto_copy_(auto_copy) {}
-
-  std::string BirthText() override { return Text(kBirth); }
-  std::string EventText() override { return Text(kEvent); }
-  std::string YearsText() override { return Text(kYears); }
-  std::string MonthsText() override { return Text(kMonths); }
-  std::string DaysText() override { return Text(kDays); }
-  bool RBageChecked() override { return mode_ == kModeAge; }
-  bool RbBirthChecked() override { return mode_ == kModeBirth; }
-  bool RBEventChecked() override { return mode_ == kModeEvent; }
-  bool AutoCopyChecked() override { return auto_copy_; }
-  void SetAnswerText(const std::string& text) override {
-    answer_ = text;
-    done_ |= kAnswerSet;
+// The mode of the Update command for the checked mode button.
+UpdateMode ModeOf(int mode) {
+  switch (mode) {
+    case kModeAge:
+      return UpdateMode::kAge;
+    case kModeBirth:
+      return UpdateMode::kBirth;
+    case kModeEvent:
+      return UpdateMode::kEvent;
+    default:
+      return UpdateMode::kNone;
   }
-  void SelectAllAnswer() override { done_ |= kAnswerSelected; }
-  void CopyAnswerSelection() override { done_ |= kAnswerCopied; }
-
-  int Done() const { return done_; }
-  const std::string& Answer() const { return answer_; }
-
- private:
-  std::string Text(FieldIndex i) { return page_.fields[static_cast<std::size_t>(i)].Text(); }
-
-  Page& page_;
-  int mode_;
-  bool auto_copy_;
-  std::string answer_;
-  int done_ = 0;
-};
+}
 
 // The input of a batch, handed out to the reader a block at a time so that
 // the page can show how far it has come.
@@ -392,15 +372,26 @@ std::string update_answer;
 EMSCRIPTEN_KEEPALIVE int orvane_update(int mode, int auto_copy) {
   if (!page)
     return kUpdateFailed;
-  PageForm form(*page, mode, auto_copy != 0);
-  try {
-    RunUpdateCommand(form, page->settings, SystemClock());
-  } catch (const std::exception& e) {
-    message = ShownMessage(e);
+  const auto text = [](FieldIndex i) { return page->fields[static_cast<std::size_t>(i)].Text(); };
+  const std::string birth = text(kBirth), event = text(kEvent), years = text(kYears),
+                    months = text(kMonths), days = text(kDays);
+  const UpdateOutcome outcome = RunUpdateCommand(ModeOf(mode), {birth, event, years, months, days},
+                                                 page->settings, SystemClock());
+  // An error ends the command: the answer keeps its text, nothing is copied.
+  if (!outcome.ok()) {
+    message = MessageOf(*outcome.error) + ".";
     return kUpdateFailed;
   }
-  update_answer = form.Answer();
-  return form.Done();
+  int done = 0;
+  if (outcome.result.kind != UpdateResult::Kind::None) {
+    update_answer = AnswerText(outcome.result);
+    done |= kAnswerSet;
+  }
+  // Auto Copy, as the window does it: the whole answer selected and copied,
+  // whatever it holds.
+  if (auto_copy != 0)
+    done |= kAnswerSelected | kAnswerCopied;
+  return done;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* orvane_answer() {
@@ -429,6 +420,7 @@ EMSCRIPTEN_KEEPALIVE int orvane_batch(const char* data, std::size_t size, const 
     keys.sShortDate = s_short_date;
   cli::Environment env;
   env.regional_keys = [keys] { return keys; };
+  env.jobs = 1;  // the page's worker is one thread
 
   std::vector<std::string_view> args;
   if (!HasModeColumn(bytes)) {
