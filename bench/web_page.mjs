@@ -1,7 +1,7 @@
 // The page in headless Chromium: its size, the time from opening it to the
 // fields taking keys, and the batch's rows per second in the page's worker,
 // beside their floors (an empty page opened the same way; orvane-calc batch
-// on the same rows).
+// on one thread on the same rows).
 //
 //   node bench/web_page.mjs [ROWS]      (default 1000000 rows)
 //
@@ -109,7 +109,8 @@ try {
   const native = [];
   for (let run = 0; run < 3; ++run) {
     const start = performance.now();
-    spawnSync(calcPath, ["batch", "birth", "--input", csv, "--date-separator", "/", "--short-date-format", "m/d/yyyy"], {
+    // On one thread, as the page's worker is.
+    spawnSync(calcPath, ["batch", "birth", "--jobs", "1", "--input", csv, "--date-separator", "/", "--short-date-format", "m/d/yyyy"], {
       stdio: "ignore",
     });
     native.push(performance.now() - start);
@@ -118,7 +119,7 @@ try {
   const nativeRate = rows / (Math.min(...native) / 1000);
   const speed = (r) => (r >= 1e6 ? `${(r / 1e6).toFixed(2)} M rows/s` : `${(r / 1e3).toFixed(1)} k rows/s`);
   console.log(
-    `| The page's batch, Birth Date: rows per second, ${rows} rows chosen through BatchInput until the result is offered | ${speed(rate)} (${(best / 1000).toFixed(3)} s) | ${speed(nativeRate)}, orvane-calc batch on the same rows | ${(rate / nativeRate).toFixed(2)} | ≥ 1 M rows/s: ${met(rate >= 1e6)} |`,
+    `| The page's batch, Birth Date: rows per second, ${rows} rows chosen through BatchInput until the result is offered | ${speed(rate)} (${(best / 1000).toFixed(3)} s) | ${speed(nativeRate)}, orvane-calc batch --jobs 1 on the same rows | ${(rate / nativeRate).toFixed(2)} | ≥ 1 M rows/s: ${met(rate >= 1e6)} |`,
   );
 } finally {
   await browser.close();
