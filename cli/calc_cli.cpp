@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/batch.h"
+#include "cli/gedcom_command.h"
 #include "reckoning/exceptions.h"
 #include "reckoning/update_command.h"
 
@@ -17,6 +18,7 @@ constexpr std::string_view kUsage =
     "                        [--months TEXT] [--days TEXT] [--gedcom]\n"
     "                        [--date-separator C] [--short-date-format FORMAT]\n"
     "       orvane-calc batch [MODE] [OPTION]...   (orvane-calc batch --help)\n"
+    "       orvane-calc gedcom [OPTION]...         (orvane-calc gedcom --help)\n"
     "       orvane-calc --help | --version\n"
     "\n"
     "MODE is one of:\n"
@@ -111,6 +113,8 @@ int RunCalc(std::span<const std::string_view> args, std::ostream& out, std::ostr
             const Environment& env) {
   if (!args.empty() && args[0] == "batch")
     return RunBatch(args.subspan(1), env.input ? *env.input : std::cin, out, err, env);
+  if (!args.empty() && args[0] == "gedcom")
+    return RunGedcom(args.subspan(1), env.input ? *env.input : std::cin, out, err);
 
   ArgumentForm form;
   std::optional<std::string_view> mode;
