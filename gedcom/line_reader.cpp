@@ -69,6 +69,15 @@ bool LineReader::Fill() {
   if (got == 0)
     at_end_ = true;
   if (!started_) {
+    // The byte form shows in the first few bytes.
+    char more[4];
+    while (!at_end_ && raw_.size() < sizeof more) {
+      in_.read(more, static_cast<std::streamsize>(sizeof more - raw_.size()));
+      const auto extra = static_cast<std::size_t>(in_.gcount());
+      raw_.append(more, extra);
+      if (extra == 0)
+        at_end_ = true;
+    }
     started_ = true;
     detected_ = DetectByteForm(raw_);
     if (detected_.form == ByteForm::kBytes) {
