@@ -131,8 +131,9 @@ class ReportWriter {
     if (!first_)
       buffer_ += delimiter_;
     first_ = false;
-    const bool quote = value.find_first_of(std::string{delimiter_, '"', '\r', '\n'}) !=
-                       std::string_view::npos;
+    bool quote = false;
+    for (const char c : value)
+      quote |= c == delimiter_ || c == '"' || c == '\r' || c == '\n';
     if (!quote) {
       buffer_ += value;
       return;

@@ -60,42 +60,43 @@ std::string Upper(std::string_view s) {
 // The calendars a date may name.
 enum class NamedCalendar { kGregorian, kJulian, kFrench, kHebrew, kOther };
 
+// The words of a value, upper case, as views into `upper`.
 struct Tokens {
-  std::vector<std::string> items;
-  std::string phrase;  // from a "(" to the end
+  std::string upper;
+  std::vector<std::string_view> items;
+  std::string_view phrase;  // from a "(" to the end
 };
 
-Tokens Tokenize(std::string_view text) {
-  Tokens t;
+void Tokenize(std::string_view text, Tokens& t) {
+  t.upper.assign(text);
+  for (char& c : t.upper)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string_view u = t.upper;
   std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+  while (i < u.size()) {
+    while (i < u.size() && (u[i] == ' ' || u[i] == '\t'))
       ++i;
-    if (i == text.size())
+    if (i == u.size())
       break;
-    if (text[i] == '(') {
-      t.phrase = std::string(text.substr(i));
+    if (u[i] == '(') {
+      t.phrase = u.substr(i);
       break;
     }
     std::size_t j = i;
-    while (j < text.size() && text[j] != ' ' && text[j] != '\t')
+    while (j < u.size() && u[j] != ' ' && u[j] != '\t')
       ++j;
-    std::string token = Upper(text.substr(i, j - i));
     // "@#DFRENCH R@" holds a blank: the escape runs to its closing "@".
-    if (token.starts_with("@#") && (token.size() < 3 || token.back() != '@')) {
-      const std::size_t close = text.find('@', i + 2);
-      if (close != std::string_view::npos) {
-        token = Upper(text.substr(i, close + 1 - i));
+    if (u.substr(i, 2) == "@#" && u[j - 1] != '@') {
+      const std::size_t close = u.find('@', i + 2);
+      if (close != std::string_view::npos)
         j = close + 1;
-      }
     }
-    t.items.push_back(std::move(token));
+    t.items.push_back(u.substr(i, j - i));
     i = j;
   }
-  return t;
 }
 
-std::string_view Keyword(const std::string& token) {
+std::string_view Keyword(std::string_view token) {
   std::string_view k = token;
   if (k.size() > 1 && k.back() == '.')
     k.remove_suffix(1);  // "ABT.", "Bef."
@@ -140,12 +141,12 @@ bool IsEpoch(std::string_view t) {
 }
 
 // One date of tokens [begin, end): [calendar] [[day] month] year [epoch].
-OneDate ReadDate(const std::vector<std::string>& tokens, std::size_t begin, std::size_t end) {
+OneDate ReadDate(const std::vector<std::string_view>& tokens, std::size_t begin, std::size_t end) {
   NamedCalendar calendar = NamedCalendar::kGregorian;
   bool named = false;
   std::string other_name;
   if (begin < end) {
-    const std::string& t = tokens[begin];
+    const std::string_view t = tokens[begin];
     named = true;
     if (t == "@#DGREGORIAN@" || t == "GREGORIAN") {
       calendar = NamedCalendar::kGregorian;
@@ -157,7 +158,7 @@ OneDate ReadDate(const std::vector<std::string>& tokens, std::size_t begin, std:
       calendar = NamedCalendar::kHebrew;
     } else if (t.starts_with("@#") || t.starts_with("_")) {
       calendar = NamedCalendar::kOther;
-      other_name = t;
+      other_name = std::string(t);
     } else {
       named = false;
     }
@@ -174,9 +175,9 @@ OneDate ReadDate(const std::vector<std::string>& tokens, std::size_t begin, std:
   const std::size_t count = end - begin;
   if (count > 3)
     return {};
-  const std::string& year_token = tokens[end - 1];
-  const std::string* month_token = count >= 2 ? &tokens[end - 2] : nullptr;
-  const std::string* day_token = count == 3 ? &tokens[begin] : nullptr;
+  const std::string_view year_token = tokens[end - 1];
+  const std::string_view* month_token = count >= 2 ? &tokens[end - 2] : nullptr;
+  const std::string_view* day_token = count == 3 ? &tokens[begin] : nullptr;
 
   if (calendar == NamedCalendar::kFrench)
     return NotReckoned("French republican calendar");
@@ -301,8 +302,11 @@ int DaysInMonth(Calendar calendar, int year, int month) {
 }
 
 DateValue ParseDate(std::string_view text) {
-  const Tokens t = Tokenize(text);
-  const std::vector<std::string>& k = t.items;
+  thread_local Tokens t;  // its buffers serve one call after another
+  t.items.clear();
+  t.phrase = {};
+  Tokenize(text, t);
+  const std::vector<std::string_view>& k = t.items;
   DateValue v;
   if (k.empty()) {
     if (t.phrase.empty())

@@ -1,6 +1,8 @@
 #include "gedcom/reckon.h"
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 #include "reckoning/reckoning.h"
 
@@ -87,8 +89,7 @@ struct Parents {
 
 class Reckoner {
  public:
-  Reckoner(const Tree& tree, const std::function<void(const ReportRow&)>& row)
-      : tree_(tree), row_(row) {
+  explicit Reckoner(const Tree& tree) : tree_(tree) {
     known_.resize(tree.people.size());
     parents_.resize(tree.people.size());
     for (std::size_t i = 0; i < tree.people.size(); ++i) {
@@ -112,11 +113,8 @@ class Reckoner {
     }
   }
 
-  std::vector<Annotation> Run() {
-    for (std::size_t i = 0; i < tree_.people.size(); ++i)
-      Person(i);
-    return std::move(annotations_);
-  }
+  // The rows and the annotation of person i.
+  void Person(std::size_t i, std::vector<ReportRow>& rows, std::vector<Annotation>& annotations) const;
 
  private:
   struct Pending {
@@ -129,20 +127,18 @@ class Reckoner {
   // `is_birth`: a BIRT row, which has no age at itself; `the_birth`: the
   // person's first dated BIRT, which the family checks look at.
   Pending Reckon(std::size_t person, std::string_view tag, const std::string& date,
-                 const std::string& age, bool is_birth, bool the_birth);
-  void ParentChecks(std::size_t child, const DaySpan& birth, std::string& problems);
+                 const std::string& age, bool is_birth, bool the_birth) const;
+  void ParentChecks(std::size_t child, const DaySpan& birth, std::string& problems) const;
 
   const Tree& tree_;
-  const std::function<void(const ReportRow&)>& row_;
   std::vector<Known> known_;
   std::vector<Parents> parents_;
   std::vector<std::vector<std::size_t>> spouse_of_;
-  std::vector<Annotation> annotations_;
 };
 
 Reckoner::Pending Reckoner::Reckon(std::size_t person, std::string_view tag,
                                    const std::string& date_text, const std::string& age_text,
-                                   bool is_birth, bool the_birth) {
+                                   bool is_birth, bool the_birth) const {
   const gedcom::Person& p = tree_.people[person];
   const Known& k = known_[person];
   Pending out;
@@ -235,7 +231,8 @@ Reckoner::Pending Reckoner::Reckon(std::size_t person, std::string_view tag,
   return out;
 }
 
-void Reckoner::ParentChecks(std::size_t child, const DaySpan& birth, std::string& problems) {
+void Reckoner::ParentChecks(std::size_t child, const DaySpan& birth,
+                            std::string& problems) const {
   const Parents& parents = parents_[child];
   const auto under_12 = [&](std::optional<std::size_t> parent) {
     if (!parent || !known_[*parent].has_birth || !birth.last || !known_[*parent].birth.first)
@@ -266,7 +263,8 @@ void Reckoner::ParentChecks(std::size_t child, const DaySpan& birth, std::string
   }
 }
 
-void Reckoner::Person(std::size_t i) {
+void Reckoner::Person(std::size_t i, std::vector<ReportRow>& out,
+                      std::vector<Annotation>& annotations) const {
   const gedcom::Person& p = tree_.people[i];
   std::vector<Pending> rows;
   bool birth_seen = false;
@@ -342,19 +340,55 @@ void Reckoner::Person(std::size_t i) {
             a.note += t + 1 == tags.size() ? " and " : ", ";
           a.note += tags[t];
         }
-        annotations_.push_back(std::move(a));
+        annotations.push_back(std::move(a));
       }
     }
   }
-  for (const Pending& r : rows)
-    row_(r.row);
+  for (Pending& r : rows)
+    out.push_back(std::move(r.row));
 }
 
 }  // namespace
 
 std::vector<Annotation> ReckonTree(const Tree& tree,
                                    const std::function<void(const ReportRow&)>& row) {
-  return Reckoner(tree, row).Run();
+  const Reckoner reckoner(tree);
+  const std::size_t people = tree.people.size();
+  std::vector<Annotation> annotations;
+  // People are reckoned apart from one another: a batch at a time, split
+  // among threads, the rows handed on in file order once a batch is done.
+  const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  constexpr std::size_t kShare = 2048;  // people per thread and batch
+  std::vector<std::vector<ReportRow>> rows(threads);
+  std::vector<std::vector<Annotation>> found(threads);
+  for (std::size_t batch = 0; batch < people; batch += threads * kShare) {
+    const auto work = [&](std::size_t t) {
+      const std::size_t begin = std::min(people, batch + t * kShare);
+      const std::size_t end = std::min(people, begin + kShare);
+      for (std::size_t i = begin; i < end; ++i)
+        reckoner.Person(i, rows[t], found[t]);
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < threads && batch + t * kShare < people; ++t) {
+      try {
+        helpers.emplace_back(work, t);
+      } catch (const std::system_error&) {
+        work(t);  // no threads here: this one does it
+      }
+    }
+    work(0);
+    for (std::thread& h : helpers)
+      h.join();
+    for (std::size_t t = 0; t < threads; ++t) {
+      for (const ReportRow& r : rows[t])
+        row(r);
+      rows[t].clear();
+      for (Annotation& a : found[t])
+        annotations.push_back(std::move(a));
+      found[t].clear();
+    }
+  }
+  return annotations;
 }
 
 }  // namespace orvane::gedcom

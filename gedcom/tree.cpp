@@ -39,10 +39,58 @@ constexpr std::array<std::string_view, 14> kFamilyEvents = {
     "ANUL", "CENS", "DIV", "DIVF", "ENGA", "MARB", "MARC",
     "MARR", "MARL", "MARS", "RESI", "EVEN", "NCHI", "FACT"};
 
-template <std::size_t N>
-bool In(const std::array<std::string_view, N>& set, std::string_view tag) {
-  return std::find(set.begin(), set.end(), tag) != set.end();
+// What a tag is, found with one look-up a line.
+enum TagKind : std::uint8_t { kKnown = 1, kPersonEvent = 2, kFamilyEvent = 4 };
+
+// A tag of up to eight characters as one number, to look it up quickly.
+constexpr std::uint64_t Packed(std::string_view tag) {
+  if (tag.size() > 8)
+    return 0;
+  std::uint64_t key = 0;
+  for (const char c : tag)
+    key = key << 8 | static_cast<unsigned char>(c);
+  return key;
 }
+
+std::uint8_t KindOf(std::string_view tag) {
+  using Entry = std::pair<std::uint64_t, std::uint8_t>;
+  static const std::vector<Entry> kinds = [] {
+    std::vector<Entry> m;
+    const auto add = [&](std::string_view t, std::uint8_t kind) {
+      for (Entry& e : m)
+        if (e.first == Packed(t)) {
+          e.second |= kind;
+          return;
+        }
+      m.emplace_back(Packed(t), kind);
+    };
+    for (const std::string_view t : kKnownTags)
+      add(t, kKnown);
+    for (const std::string_view t : kPersonEvents)
+      add(t, kKnown | kPersonEvent);
+    for (const std::string_view t : kFamilyEvents)
+      add(t, kKnown | kFamilyEvent);
+    std::sort(m.begin(), m.end());
+    return m;
+  }();
+  const std::uint64_t key = Packed(tag);
+  if (key == 0)
+    return 0;
+  const auto it = std::lower_bound(kinds.begin(), kinds.end(), Entry{key, 0},
+                                   [](const Entry& a, const Entry& b) { return a.first < b.first; });
+  return it != kinds.end() && it->first == key ? it->second : 0;
+}
+
+// Cross-references are short: FNV-1a is enough, and quicker than the
+// standard library's hash for them.
+struct XrefHash {
+  std::size_t operator()(std::string_view s) const noexcept {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char c : s)
+      h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<std::size_t>(h);
+  }
+};
 
 std::string_view Trim(std::string_view s) {
   const std::size_t b = s.find_first_not_of(" \t");
@@ -78,7 +126,9 @@ enum class Context {
 class Builder {
  public:
   // `charset_fixed`: the bytes say UTF-8 whatever the CHAR line says.
-  Builder(const Warn& warn, bool charset_fixed) : warn_(warn), charset_fixed_(charset_fixed) {}
+  Builder(const Warn& warn, bool charset_fixed) : warn_(warn), charset_fixed_(charset_fixed) {
+    person_index_.reserve(1 << 12);
+  }
 
   void Take(const Line& line);
   Tree Finish();
@@ -108,14 +158,12 @@ class Builder {
   bool charset_named_ = false;
   bool jump_warned_ = false;
   char spouse_ = 0;  // 'H' or 'W' under a family event
-  std::unordered_map<std::string, std::size_t> person_index_;
+  std::unordered_map<std::string, std::size_t, XrefHash> person_index_;
   std::vector<Link> links_;
   std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> odd_tags_;  // first line, count
 };
 
 void Builder::CheckTag(const Line& line) {
-  if (In(kKnownTags, line.tag))
-    return;
   auto [it, inserted] = odd_tags_.try_emplace(std::string(line.tag), line.number, 0);
   ++it->second.second;
   if (inserted)
@@ -163,7 +211,8 @@ void Builder::Take(const Line& line) {
     contexts_.push_back(Context::kOdd);
     return;
   }
-  if (!In(kKnownTags, line.tag)) {
+  const std::uint8_t kind = KindOf(line.tag);
+  if (!(kind & kKnown)) {
     CheckTag(line);
     if (level == 0)
       record_ = Record::kOther;
@@ -181,6 +230,7 @@ void Builder::Take(const Line& line) {
       name_taken_ = false;
       Person p;
       p.id = std::string(line.xref);
+      p.events.reserve(8);
       p.last_line = LinePlace{line.number, line.end};
       if (!p.id.empty() && !person_index_.try_emplace(p.id, tree_.people.size()).second)
         warn_(line.number, "person @" + p.id + "@ is in the file twice; the first is used");
@@ -226,7 +276,7 @@ void Builder::Take(const Line& line) {
         name_taken_ = true;
         Capture(&p.name, line.value, level);
         context = Context::kCaptured;
-      } else if (In(kPersonEvents, line.tag)) {
+      } else if (kind & kPersonEvent) {
         p.events.push_back(Event{std::string(line.tag), {}, {}, {line.number, line.end}, false});
         context = Context::kPersonEvent;
       } else if (line.tag == "FAMC" || line.tag == "FAMS") {
@@ -258,7 +308,7 @@ void Builder::Take(const Line& line) {
                                                  : Link::Kind::kChild;
           links_.push_back(Link{std::string(target), line.number, kind, family});
         }
-      } else if (In(kFamilyEvents, line.tag)) {
+      } else if (kind & kFamilyEvent) {
         tree_.families.back().events.push_back(FamilyEvent{std::string(line.tag), {}, {}, {}});
         context = Context::kFamilyEvent;
       }
