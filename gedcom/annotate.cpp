@@ -62,7 +62,7 @@ bool WriteAnnotated(std::istream& in, std::ostream& out, const Tree& tree,
   std::size_t next = 0;  // the next annotation
   std::uint64_t line = 1;  // the line being copied
   bool pending_cr = false;  // a CR was the last unit: is an LF next?
-  std::string buffer(std::size_t{1} << 20, '\0');
+  std::string buffer(std::size_t{1} << 16, '\0');
   std::string carry;  // a cut code unit from the block before
 
   // Called when line `line` has ended (its line end copied).
