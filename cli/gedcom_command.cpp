@@ -123,46 +123,33 @@ class OutputFile {
   bool committed_ = false;
 };
 
-// Delimited text, a record at a time, into a buffer handed on in blocks.
-class ReportWriter {
- public:
-  ReportWriter(std::ostream& out, char delimiter) : out_(out), delimiter_(delimiter) {}
-  void Field(std::string_view value) {
-    if (!first_)
-      buffer_ += delimiter_;
-    first_ = false;
+// A report row as a record of delimited text: fields quoted as RFC 4180
+// has it when they hold the delimiter, a quote or a line end.
+void AppendRecord(const gedcom::ReportRow& r, char delimiter, std::string& out) {
+  const std::string_view fields[] = {r.id,  r.name,         r.event,           r.date,
+                                     r.age, r.age_reckoned, r.birth_estimated, r.problem};
+  bool first = true;
+  for (const std::string_view value : fields) {
+    if (!first)
+      out += delimiter;
+    first = false;
     bool quote = false;
     for (const char c : value)
-      quote |= c == delimiter_ || c == '"' || c == '\r' || c == '\n';
+      quote |= c == delimiter || c == '"' || c == '\r' || c == '\n';
     if (!quote) {
-      buffer_ += value;
-      return;
+      out += value;
+      continue;
     }
-    buffer_ += '"';
+    out += '"';
     for (const char c : value) {
       if (c == '"')
-        buffer_ += '"';
-      buffer_ += c;
+        out += '"';
+      out += c;
     }
-    buffer_ += '"';
+    out += '"';
   }
-  void EndRecord() {
-    buffer_ += '\n';
-    first_ = true;
-    if (buffer_.size() >= (std::size_t{1} << 20))
-      Flush();
-  }
-  void Flush() {
-    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-    buffer_.clear();
-  }
-
- private:
-  std::ostream& out_;
-  char delimiter_;
-  bool first_ = true;
-  std::string buffer_;
-};
+  out += '\n';
+}
 
 struct Options {
   std::optional<std::string> input, output, annotate;
@@ -267,23 +254,17 @@ int RunGedcom(std::span<const std::string_view> args, std::istream& in, std::ost
       return kFailed;
     }
   }
-  ReportWriter writer(*report, o.delimiter);
+  std::string header;
   for (const std::string_view column : gedcom::kColumns)
-    writer.Field(column);
-  writer.EndRecord();
-  const std::vector<gedcom::Annotation> annotations =
-      gedcom::ReckonTree(tree, [&](const gedcom::ReportRow& r) {
-        writer.Field(r.id);
-        writer.Field(r.name);
-        writer.Field(r.event);
-        writer.Field(r.date);
-        writer.Field(r.age);
-        writer.Field(r.age_reckoned);
-        writer.Field(r.birth_estimated);
-        writer.Field(r.problem);
-        writer.EndRecord();
+    header.append(header.empty() ? "" : std::string(1, o.delimiter)).append(column);
+  header += '\n';
+  report->write(header.data(), static_cast<std::streamsize>(header.size()));
+  const std::vector<gedcom::Annotation> annotations = gedcom::ReckonTree(
+      tree,
+      [&](const gedcom::ReportRow& r, std::string& text) { AppendRecord(r, o.delimiter, text); },
+      [&](std::string_view text) {
+        report->write(text.data(), static_cast<std::streamsize>(text.size()));
       });
-  writer.Flush();
 
   if (o.annotate) {
     OutputFile copy(*o.annotate);

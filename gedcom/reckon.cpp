@@ -353,20 +353,40 @@ void Reckoner::Person(std::size_t i, std::vector<ReportRow>& out,
 std::vector<Annotation> ReckonTree(const Tree& tree,
                                    const std::function<void(const ReportRow&)>& row) {
   const Reckoner reckoner(tree);
+  std::vector<Annotation> annotations;
+  std::vector<ReportRow> rows;
+  for (std::size_t i = 0; i < tree.people.size(); ++i) {
+    reckoner.Person(i, rows, annotations);
+    for (const ReportRow& r : rows)
+      row(r);
+    rows.clear();
+  }
+  return annotations;
+}
+
+std::vector<Annotation> ReckonTree(
+    const Tree& tree, const std::function<void(const ReportRow&, std::string& text)>& format,
+    const std::function<void(std::string_view text)>& write) {
+  const Reckoner reckoner(tree);
   const std::size_t people = tree.people.size();
   std::vector<Annotation> annotations;
   // People are reckoned apart from one another: a batch at a time, split
-  // among threads, the rows handed on in file order once a batch is done.
+  // among threads, the texts handed on in file order once a batch is done.
   const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-  constexpr std::size_t kShare = 2048;  // people per thread and batch
-  std::vector<std::vector<ReportRow>> rows(threads);
+  constexpr std::size_t kShare = 4096;  // people per thread and batch
+  std::vector<std::string> texts(threads);
   std::vector<std::vector<Annotation>> found(threads);
   for (std::size_t batch = 0; batch < people; batch += threads * kShare) {
     const auto work = [&](std::size_t t) {
       const std::size_t begin = std::min(people, batch + t * kShare);
       const std::size_t end = std::min(people, begin + kShare);
-      for (std::size_t i = begin; i < end; ++i)
-        reckoner.Person(i, rows[t], found[t]);
+      std::vector<ReportRow> rows;
+      for (std::size_t i = begin; i < end; ++i) {
+        reckoner.Person(i, rows, found[t]);
+        for (const ReportRow& r : rows)
+          format(r, texts[t]);
+        rows.clear();
+      }
     };
     std::vector<std::thread> helpers;
     for (std::size_t t = 1; t < threads && batch + t * kShare < people; ++t) {
@@ -380,9 +400,8 @@ std::vector<Annotation> ReckonTree(const Tree& tree,
     for (std::thread& h : helpers)
       h.join();
     for (std::size_t t = 0; t < threads; ++t) {
-      for (const ReportRow& r : rows[t])
-        row(r);
-      rows[t].clear();
+      write(texts[t]);
+      texts[t].clear();
       for (Annotation& a : found[t])
         annotations.push_back(std::move(a));
       found[t].clear();

@@ -62,7 +62,16 @@ struct Annotation {
 // Reckons every row, handing each to `row` in file order (a person's own
 // events, then the family events of the families they are a spouse in), and
 // returns the annotations in file order.
-std::vector<Annotation> ReckonTree(const Tree& tree, const std::function<void(const ReportRow&)>& row);
+std::vector<Annotation> ReckonTree(const Tree& tree,
+                                   const std::function<void(const ReportRow&)>& row);
+
+// The same for a large tree: people are reckoned a batch at a time on several
+// threads, each thread turning its rows into text with `format` (called on
+// that thread, for rows of its own), and `write` gets the texts in file order
+// on the calling thread.
+std::vector<Annotation> ReckonTree(
+    const Tree& tree, const std::function<void(const ReportRow&, std::string& text)>& format,
+    const std::function<void(std::string_view text)>& write);
 
 // The texts of the problem column.
 inline constexpr std::string_view kAgeDisagrees = "the recorded age disagrees with the birth date";

@@ -191,6 +191,14 @@ void Builder::Take(const Line& line) {
     return;
   }
   jump_warned_ = false;
+  if (level <= 1 && record_ == Record::kPerson && !tree_.people.empty()) {
+    // The person's last event is complete: keep it only when it has a date
+    // or an age, or is a birth (where an estimate can go).
+    std::vector<Event>& events = tree_.people.back().events;
+    if (!events.empty() && events.back().date.empty() && events.back().age.empty() &&
+        !events.back().has_date_line && events.back().tag != "BIRT")
+      events.pop_back();
+  }
   contexts_.resize(static_cast<std::size_t>(level));
   const Context parent = level == 0 ? Context::kIgnore : contexts_.back();
 

@@ -342,3 +342,46 @@ TEST(ReadTree, ReadsTheSampleTrees) {
 
 }  // namespace
 }  // namespace orvane::gedcom
+
+namespace orvane::gedcom {
+namespace {
+
+// The threaded reckoning gives the rows, in the same order, and the same
+// annotations as one person after another, across many batches.
+TEST(ReckonTree, ThreadsGiveTheSameReportInFileOrder) {
+  std::string body;
+  const int people = 70000;
+  for (int i = 1; i <= people; ++i) {
+    body += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME P" + std::to_string(i) + "\n";
+    if (i % 3 != 0)
+      body += "1 BIRT\n2 DATE " + std::to_string(1 + i % 28) + " MAR " + std::to_string(1700 + i % 200) + "\n";
+    body += "1 BURI\n2 DATE 6 JUN " + std::to_string(1760 + i % 200) + "\n2 AGE " +
+            std::to_string(i % 90) + "y\n";
+    if (i > 2)
+      body += "0 @F" + std::to_string(i) + "@ FAM\n1 HUSB @I" + std::to_string(i - 2) +
+              "@\n1 WIFE @I" + std::to_string(i - 1) + "@\n1 CHIL @I" + std::to_string(i) + "@\n";
+  }
+  const Result r = Reckon(body);
+  ASSERT_EQ(r.tree.people.size(), static_cast<std::size_t>(people));
+  std::string sequential;
+  for (const Row& row : r.rows)
+    sequential += row.id + "," + row.event + "," + row.age_reckoned + "," + row.birth_estimated +
+                  "," + row.problem + "\n";
+  std::string threaded;
+  const std::vector<Annotation> annotations = ReckonTree(
+      r.tree,
+      [](const ReportRow& row, std::string& text) {
+        text += std::string(row.id) + "," + std::string(row.event) + "," + row.age_reckoned + "," +
+                row.birth_estimated + "," + row.problem + "\n";
+      },
+      [&](std::string_view text) { threaded += text; });
+  EXPECT_TRUE(threaded == sequential);
+  ASSERT_EQ(annotations.size(), r.annotations.size());
+  for (std::size_t i = 0; i < annotations.size(); ++i) {
+    EXPECT_EQ(annotations[i].after.number, r.annotations[i].after.number);
+    EXPECT_EQ(annotations[i].date, r.annotations[i].date);
+  }
+}
+
+}  // namespace
+}  // namespace orvane::gedcom
