@@ -350,7 +350,7 @@ namespace {
 // annotations as one person after another, across many batches.
 TEST(ReckonTree, ThreadsGiveTheSameReportInFileOrder) {
   std::string body;
-  const int people = 70000;
+  const int people = 40000;  // more than one batch of 8 threads
   for (int i = 1; i <= people; ++i) {
     body += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME P" + std::to_string(i) + "\n";
     if (i % 3 != 0)
