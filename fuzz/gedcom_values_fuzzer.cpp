@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& end : {date.span.first, date.span.last}) {
       if (!end)
         continue;
-      const auto again = MakeDay(end->calendar, end->written.year, end->written.month,
-                                 end->written.day);
+      const auto again =
+          MakeDay(end->calendar, end->written.year, end->written.month, end->written.day);
       FUZZ_CHECK(again && again->serial == end->serial, Escaped(text));
       for (const bool version7 : {false, true}) {
         const DateValue back = ParseDate(FormatDay(*end, version7));

@@ -38,7 +38,8 @@ std::string Encoded(std::string_view ascii, ByteForm form) {
 }
 
 std::string Lines(const Annotation& a, const Tree& tree, bool after_last_unended) {
-  const std::string_view end = EndText(a.after.end == LineEnd::kNone ? tree.first_line_end : a.after.end);
+  const std::string_view end =
+      EndText(a.after.end == LineEnd::kNone ? tree.first_line_end : a.after.end);
   std::string text;
   if (after_last_unended)
     text += end;
@@ -59,8 +60,8 @@ bool WriteAnnotated(std::istream& in, std::ostream& out, const Tree& tree,
                     std::span<const Annotation> annotations) {
   const std::size_t unit = tree.form == ByteForm::kBytes ? 1 : 2;
   const bool big_endian = tree.form == ByteForm::kUtf16Be;
-  std::size_t next = 0;  // the next annotation
-  std::uint64_t line = 1;  // the line being copied
+  std::size_t next = 0;     // the next annotation
+  std::uint64_t line = 1;   // the line being copied
   bool pending_cr = false;  // a CR was the last unit: is an LF next?
   std::string buffer(std::size_t{1} << 16, '\0');
   std::string carry;  // a cut code unit from the block before

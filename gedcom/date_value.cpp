@@ -12,9 +12,9 @@ namespace {
 
 constexpr std::array<std::string_view, 12> kMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                       "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-constexpr std::array<std::string_view, 13> kFrenchMonths = {
-    "VEND", "BRUM", "FRIM", "NIVO", "PLUV", "VENT", "GERM",
-    "FLOR", "PRAI", "MESS", "THER", "FRUC", "COMP"};
+constexpr std::array<std::string_view, 13> kFrenchMonths = {"VEND", "BRUM", "FRIM", "NIVO", "PLUV",
+                                                            "VENT", "GERM", "FLOR", "PRAI", "MESS",
+                                                            "THER", "FRUC", "COMP"};
 constexpr std::array<std::string_view, 13> kHebrewMonths = {
     "TSH", "CSH", "KSL", "TVT", "SHV", "ADR", "ADS", "NSN", "IYR", "SVN", "TMZ", "AAV", "ELL"};
 
@@ -185,9 +185,9 @@ OneDate ReadDate(const std::vector<std::string_view>& tokens, std::size_t begin,
     return NotReckoned("Hebrew calendar");
   if (calendar == NamedCalendar::kOther)
     return NotReckoned("calendar " + other_name);
-  const int month = !month_token                      ? 0
-                    : IndexIn(kMonths, *month_token)   ? IndexIn(kMonths, *month_token)
-                                                       : IndexIn(kMonthNames, *month_token);
+  const int month = !month_token                     ? 0
+                    : IndexIn(kMonths, *month_token) ? IndexIn(kMonths, *month_token)
+                                                     : IndexIn(kMonthNames, *month_token);
   if (month_token && month == 0) {
     // A month of another calendar without its calendar named.
     if (IndexIn(kFrenchMonths, *month_token))
@@ -208,7 +208,8 @@ OneDate ReadDate(const std::vector<std::string_view>& tokens, std::size_t begin,
   const int day = day_token ? Number(*day_token, 2) : 0;
   if (day_token && day < 1)
     return {};
-  const Calendar cal = calendar == NamedCalendar::kJulian ? Calendar::kJulian : Calendar::kGregorian;
+  const Calendar cal =
+      calendar == NamedCalendar::kJulian ? Calendar::kJulian : Calendar::kGregorian;
   OneDate d;
   if (day) {
     d.first = d.last = MakeDay(cal, year, month, day);
@@ -262,7 +263,8 @@ std::optional<Day> MakeDay(Calendar calendar, int year, int month, int day) {
       return std::nullopt;
     d.serial = static_cast<std::int32_t>(date::sys_days(ymd).time_since_epoch().count());
   } else {
-    const julian::year_month_day ymd{julian::year{year}, julian::month{static_cast<unsigned>(month)},
+    const julian::year_month_day ymd{julian::year{year},
+                                     julian::month{static_cast<unsigned>(month)},
                                      julian::day{static_cast<unsigned>(day)}};
     if (!ymd.ok())
       return std::nullopt;
@@ -295,10 +297,9 @@ int DaysInMonth(Calendar calendar, int year, int month) {
   if (calendar == Calendar::kGregorian)
     return static_cast<int>(static_cast<unsigned>(
         date::year_month_day_last{date::year{year}, date::month_day_last{m}}.day()));
-  return static_cast<int>(static_cast<unsigned>(
-      julian::year_month_day_last{julian::year{year}, julian::month_day_last{julian::month{
-                                                          static_cast<unsigned>(month)}}}
-          .day()));
+  return static_cast<int>(static_cast<unsigned>(julian::year_month_day_last{
+      julian::year{year}, julian::month_day_last{julian::month{static_cast<unsigned>(
+                              month)}}}.day()));
 }
 
 DateValue ParseDate(std::string_view text) {
@@ -442,7 +443,9 @@ AgeValue ParseAge(std::string_view text) {
   if (!any)
     return a;
   // Rounded down: the smallest unit given leaves a span of the smaller ones.
-  const auto clamp = [](std::int64_t v) { return static_cast<std::int32_t>(v > 99999 ? 99999 : v); };
+  const auto clamp = [](std::int64_t v) {
+    return static_cast<std::int32_t>(v > 99999 ? 99999 : v);
+  };
   AgeCounts young{clamp(counts[0]), clamp(counts[1]), clamp(counts[2] * 7 + counts[3])};
   AgeCounts old = young;
   if (!given[3]) {

@@ -69,9 +69,7 @@ struct DateValue {
   DaySpan span;
   std::string reason;  // "French republican calendar", "a date phrase", ...
   // Both ends are one and the same day.
-  bool OneDay() const {
-    return span.first && span.last && span.first->serial == span.last->serial;
-  }
+  bool OneDay() const { return span.first && span.last && span.first->serial == span.last->serial; }
 };
 
 DateValue ParseDate(std::string_view text);

@@ -97,7 +97,9 @@ void AnselToUtf8(std::string_view bytes, std::string& out) {
 }  // namespace
 
 Detected DetectByteForm(std::string_view b) {
-  const auto at = [&](std::size_t i) { return i < b.size() ? static_cast<unsigned char>(b[i]) : 256; };
+  const auto at = [&](std::size_t i) {
+    return i < b.size() ? static_cast<unsigned char>(b[i]) : 256;
+  };
   if (at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF)
     return {ByteForm::kBytes, 3, true};
   if (at(0) == 0xFF && at(1) == 0xFE)
@@ -149,7 +151,8 @@ void AppendUtf8(std::string& out, char32_t c) {
 }
 
 std::string ToUtf8(std::string_view bytes, Charset charset) {
-  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+  if (std::all_of(bytes.begin(), bytes.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
     return std::string(bytes);
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 4);

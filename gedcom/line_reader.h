@@ -30,7 +30,7 @@ struct Line {
   // the other fields are then empty and `text` holds the whole line.
   bool well_formed = false;
   int level = 0;
-  std::string_view xref;   // without its @ signs; empty when there is none
+  std::string_view xref;  // without its @ signs; empty when there is none
   std::string_view tag;
   std::string_view value;  // after the one blank that follows the tag
   std::string_view text;   // the whole line, without its line end

@@ -114,7 +114,8 @@ class Reckoner {
   }
 
   // The rows and the annotation of person i.
-  void Person(std::size_t i, std::vector<ReportRow>& rows, std::vector<Annotation>& annotations) const;
+  void Person(std::size_t i, std::vector<ReportRow>& rows,
+              std::vector<Annotation>& annotations) const;
 
  private:
   struct Pending {
@@ -231,8 +232,7 @@ Reckoner::Pending Reckoner::Reckon(std::size_t person, std::string_view tag,
   return out;
 }
 
-void Reckoner::ParentChecks(std::size_t child, const DaySpan& birth,
-                            std::string& problems) const {
+void Reckoner::ParentChecks(std::size_t child, const DaySpan& birth, std::string& problems) const {
   const Parents& parents = parents_[child];
   const auto under_12 = [&](std::optional<std::size_t> parent) {
     if (!parent || !known_[*parent].has_birth || !birth.last || !known_[*parent].birth.first)

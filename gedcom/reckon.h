@@ -53,10 +53,10 @@ struct ReportRow {
 
 // The lines to add to a person's record in a copy of the file.
 struct Annotation {
-  LinePlace after;       // added after this line
-  bool new_birth;        // a new "1 BIRT" line first; else under the BIRT at `after`
-  std::string date;      // the DATE value
-  std::string note;      // the NOTE value
+  LinePlace after;   // added after this line
+  bool new_birth;    // a new "1 BIRT" line first; else under the BIRT at `after`
+  std::string date;  // the DATE value
+  std::string note;  // the NOTE value
 };
 
 // Reckons every row, handing each to `row` in file order (a person's own

@@ -11,20 +11,20 @@ namespace {
 
 // The tags of GEDCOM 5.5.1 and 7.0.
 constexpr std::array<std::string_view, 155> kKnownTags = {
-    "ABBR", "ADDR", "ADR1", "ADR2", "ADR3", "ADOP", "AFN",  "AGE",  "AGNC", "ALIA", "ANCE",
-    "ANCI", "ANUL", "ASSO", "AUTH", "BAPL", "BAPM", "BARM", "BASM", "BIRT", "BLES", "BLOB",
-    "BURI", "CALN", "CAST", "CAUS", "CENS", "CHAN", "CHAR", "CHIL", "CHR",  "CHRA", "CITY",
-    "CONC", "CONF", "CONL", "CONT", "COPR", "CORP", "CREA", "CREM", "CROP", "CTRY", "DATA",
-    "DATE", "DEAT", "DESC", "DESI", "DEST", "DIV",  "DIVF", "DSCR", "EDUC", "EMAIL", "EMIG",
-    "ENDL", "ENGA", "EVEN", "EXID", "FACT", "FAM",  "FAMC", "FAMF", "FAMS", "FAX",  "FCOM",
-    "FILE", "FONE", "FORM", "GEDC", "GIVN", "GRAD", "HEAD", "HEIGHT", "HUSB", "IDNO", "IMMI",
-    "INDI", "INIL", "LANG", "LATI", "LEFT", "LONG", "MAP",  "MARB", "MARC", "MARL", "MARR",
-    "MARS", "MEDI", "MIME", "NAME", "NATI", "NATU", "NCHI", "NICK", "NMR",  "NO",   "NOTE",
-    "NPFX", "NSFX", "OBJE", "OCCU", "ORDI", "ORDN", "PAGE", "PEDI", "PHON", "PHRASE", "PLAC",
-    "POST", "PROB", "PROP", "PUBL", "QUAY", "REFN", "RELA", "RELI", "REPO", "RESI", "RESN",
-    "RETI", "RFN",  "RIN",  "ROLE", "ROMN", "SCHMA", "SDATE", "SEX", "SLGC", "SLGS", "SNOTE",
-    "SOUR", "SPFX", "SSN",  "STAE", "STAT", "SUBM", "SUBN", "SURN", "TAG",  "TEMP", "TEXT",
-    "TIME", "TITL", "TOP",  "TRAN", "TRLR", "TYPE", "UID",  "VERS", "WIDTH", "WIFE", "WILL",
+    "ABBR", "ADDR", "ADR1", "ADR2", "ADR3", "ADOP",  "AFN",   "AGE",    "AGNC",  "ALIA",   "ANCE",
+    "ANCI", "ANUL", "ASSO", "AUTH", "BAPL", "BAPM",  "BARM",  "BASM",   "BIRT",  "BLES",   "BLOB",
+    "BURI", "CALN", "CAST", "CAUS", "CENS", "CHAN",  "CHAR",  "CHIL",   "CHR",   "CHRA",   "CITY",
+    "CONC", "CONF", "CONL", "CONT", "COPR", "CORP",  "CREA",  "CREM",   "CROP",  "CTRY",   "DATA",
+    "DATE", "DEAT", "DESC", "DESI", "DEST", "DIV",   "DIVF",  "DSCR",   "EDUC",  "EMAIL",  "EMIG",
+    "ENDL", "ENGA", "EVEN", "EXID", "FACT", "FAM",   "FAMC",  "FAMF",   "FAMS",  "FAX",    "FCOM",
+    "FILE", "FONE", "FORM", "GEDC", "GIVN", "GRAD",  "HEAD",  "HEIGHT", "HUSB",  "IDNO",   "IMMI",
+    "INDI", "INIL", "LANG", "LATI", "LEFT", "LONG",  "MAP",   "MARB",   "MARC",  "MARL",   "MARR",
+    "MARS", "MEDI", "MIME", "NAME", "NATI", "NATU",  "NCHI",  "NICK",   "NMR",   "NO",     "NOTE",
+    "NPFX", "NSFX", "OBJE", "OCCU", "ORDI", "ORDN",  "PAGE",  "PEDI",   "PHON",  "PHRASE", "PLAC",
+    "POST", "PROB", "PROP", "PUBL", "QUAY", "REFN",  "RELA",  "RELI",   "REPO",  "RESI",   "RESN",
+    "RETI", "RFN",  "RIN",  "ROLE", "ROMN", "SCHMA", "SDATE", "SEX",    "SLGC",  "SLGS",   "SNOTE",
+    "SOUR", "SPFX", "SSN",  "STAE", "STAT", "SUBM",  "SUBN",  "SURN",   "TAG",   "TEMP",   "TEXT",
+    "TIME", "TITL", "TOP",  "TRAN", "TRLR", "TYPE",  "UID",   "VERS",   "WIDTH", "WIFE",   "WILL",
     "WWW"};
 
 // A person's events and attributes, and a family's events. The church
@@ -35,9 +35,9 @@ constexpr std::array<std::string_view, 37> kPersonEvents = {
     "CHRA", "CONF", "FCOM", "ORDN", "NATU", "EMIG", "IMMI", "CENS", "PROB", "WILL",
     "GRAD", "RETI", "EVEN", "CAST", "DSCR", "EDUC", "IDNO", "NATI", "NCHI", "NMR",
     "OCCU", "PROP", "RELI", "RESI", "SSN",  "TITL", "FACT"};
-constexpr std::array<std::string_view, 14> kFamilyEvents = {
-    "ANUL", "CENS", "DIV", "DIVF", "ENGA", "MARB", "MARC",
-    "MARR", "MARL", "MARS", "RESI", "EVEN", "NCHI", "FACT"};
+constexpr std::array<std::string_view, 14> kFamilyEvents = {"ANUL", "CENS", "DIV",  "DIVF", "ENGA",
+                                                            "MARB", "MARC", "MARR", "MARL", "MARS",
+                                                            "RESI", "EVEN", "NCHI", "FACT"};
 
 // What a tag is, found with one look-up a line.
 enum TagKind : std::uint8_t { kKnown = 1, kPersonEvent = 2, kFamilyEvent = 4 };
@@ -76,8 +76,9 @@ std::uint8_t KindOf(std::string_view tag) {
   const std::uint64_t key = Packed(tag);
   if (key == 0)
     return 0;
-  const auto it = std::lower_bound(kinds.begin(), kinds.end(), Entry{key, 0},
-                                   [](const Entry& a, const Entry& b) { return a.first < b.first; });
+  const auto it =
+      std::lower_bound(kinds.begin(), kinds.end(), Entry{key, 0},
+                       [](const Entry& a, const Entry& b) { return a.first < b.first; });
   return it != kinds.end() && it->first == key ? it->second : 0;
 }
 
@@ -265,7 +266,8 @@ void Builder::Take(const Line& line) {
       if (line.tag == "CHAR") {
         const CharsetName name = CharsetFromName(value);
         if (!name.known)
-          warn_(line.number, "character set " + std::string(value) + " is not known; read as UTF-8");
+          warn_(line.number,
+                "character set " + std::string(value) + " is not known; read as UTF-8");
         // A byte-order mark says more than the CHAR line.
         if (!charset_fixed_ && !charset_named_)
           tree_.charset = name.charset;
@@ -406,7 +408,8 @@ ReadResult ReadTree(std::istream& in, const Warn& warn, LineReader::Limits limit
   Line line;
   ReadResult result;
   if (!reader.Next(line) || !line.well_formed || line.level != 0 || line.tag != "HEAD") {
-    result.error = in.bad() ? "the input cannot be read" : "not a GEDCOM file: it does not begin with 0 HEAD";
+    result.error =
+        in.bad() ? "the input cannot be read" : "not a GEDCOM file: it does not begin with 0 HEAD";
     return result;
   }
   // The byte form is known once the first line is read.

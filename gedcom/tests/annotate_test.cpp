@@ -57,7 +57,8 @@ const std::string kWant =
     "2 DATE CAL 6 JUN 1801\n2 NOTE Estimated by Orvane from the age at BURI\n"
     "2 PLAC Paris\n1 BURI\n2 DATE 6 JUN 1841\n2 AGE 40y 0m 0d\n"
     "0 @I2@ INDI\n1 NAME Ann\n1 CENS\n2 DATE 6 JUN 1841\n2 AGE 40y\n1 NOTE a\n2 CONT b\n"
-    "1 BIRT\n2 DATE BET 7 JUN 1800 AND 6 JUN 1801\n2 NOTE Estimated by Orvane from the age at CENS\n"
+    "1 BIRT\n2 DATE BET 7 JUN 1800 AND 6 JUN 1801\n2 NOTE Estimated by Orvane from the age at "
+    "CENS\n"
     "0 @I3@ INDI\n1 BIRT\n2 DATE 1800\n1 CENS\n2 DATE 1841\n2 AGE 40y\n"
     "0 TRLR\n";
 
@@ -73,16 +74,20 @@ TEST(WriteAnnotated, AddsEstimatesAndLeavesEveryOtherByteAsItWas) {
 
 TEST(WriteAnnotated, KeepsMixedLineEndsAndAMissingLastOne) {
   const std::string in =
-      "\xef\xbb\xbf" "0 HEAD\r\n1 CHAR UTF-8\n0 @I1@ INDI\r1 CENS\r\n2 DATE 6 JUN 1841\n2 AGE 40y 0m 0d";
+      "\xef\xbb\xbf"
+      "0 HEAD\r\n1 CHAR UTF-8\n0 @I1@ INDI\r1 CENS\r\n2 DATE 6 JUN 1841\n2 AGE 40y 0m 0d";
   const std::string want =
-      "\xef\xbb\xbf" "0 HEAD\r\n1 CHAR UTF-8\n0 @I1@ INDI\r1 CENS\r\n2 DATE 6 JUN 1841\n"
+      "\xef\xbb\xbf"
+      "0 HEAD\r\n1 CHAR UTF-8\n0 @I1@ INDI\r1 CENS\r\n2 DATE 6 JUN 1841\n"
       "2 AGE 40y 0m 0d\r\n1 BIRT\r\n2 DATE CAL 6 JUN 1801\r\n"
       "2 NOTE Estimated by Orvane from the age at CENS\r\n";
   EXPECT_EQ(Annotated(in), want);
 }
 
 TEST(WriteAnnotated, CopiesATreeWithNothingToAddByteForByte) {
-  std::string in = "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME \xe2" "Eve\n\n\n1 BIRT\r\n";
+  std::string in =
+      "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME \xe2"
+      "Eve\n\n\n1 BIRT\r\n";
   in += std::string(3 << 20, 'x');  // a long line across several blocks
   in += "\r\n0 TRLR";
   EXPECT_EQ(Annotated(in), in);

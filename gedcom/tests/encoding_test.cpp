@@ -21,13 +21,30 @@ TEST(ToUtf8, TurnsEachCharacterSetIntoUtf8) {
       {"Bront\x89 \x81", Charset::kCp437, "Brontë ü"},
       {"Bront\x91", Charset::kMacRoman, "Brontë"},
       // ANSEL: the mark before its letter, composed where Unicode can.
-      {"Bront\xe8" "e", Charset::kAnsel, "Brontë"},
-      {"\xe2" "E" "\xe1" "a" "\xf0" "c" "\xe9" "s", Charset::kAnsel, "Éàçš"},
-      {"\xa2" "rsted \xb1" "odz \xa5", Charset::kAnsel, "Ørsted łodz Æ"},
+      {"Bront\xe8"
+       "e",
+       Charset::kAnsel, "Brontë"},
+      {"\xe2"
+       "E"
+       "\xe1"
+       "a"
+       "\xf0"
+       "c"
+       "\xe9"
+       "s",
+       Charset::kAnsel, "Éàçš"},
+      {"\xa2"
+       "rsted \xb1"
+       "odz \xa5",
+       Charset::kAnsel, "Ørsted łodz Æ"},
       // Two marks on one letter: a with dot below and circumflex is U+1EAD.
-      {"\xe3\xf2" "a", Charset::kAnsel, "\xe1\xba\xad"},
+      {"\xe3\xf2"
+       "a",
+       Charset::kAnsel, "\xe1\xba\xad"},
       // A mark with no precomposed form follows its letter.
-      {"\xe5" "q", Charset::kAnsel, "q\xcc\x84"},
+      {"\xe5"
+       "q",
+       Charset::kAnsel, "q\xcc\x84"},
       // A mark at the very end stands alone.
       {"a\xe2", Charset::kAnsel, "a\xcc\x81"},
       {"\x80", Charset::kAnsel, "\xef\xbf\xbd"},
@@ -49,12 +66,29 @@ TEST(CharsetFromName, KnowsTheNamesFilesUse) {
 }
 
 TEST(DetectByteForm, KnowsMarksAndUtf16WithoutOne) {
-  EXPECT_EQ(DetectByteForm("\xef\xbb\xbf" "0 HEAD").mark, 3u);
-  EXPECT_TRUE(DetectByteForm("\xef\xbb\xbf" "0 HEAD").utf8_mark);
-  EXPECT_EQ(DetectByteForm(std::string("\xff\xfe" "0\0", 4)).form, ByteForm::kUtf16Le);
-  EXPECT_EQ(DetectByteForm(std::string("\xfe\xff\0" "0", 4)).form, ByteForm::kUtf16Be);
+  EXPECT_EQ(DetectByteForm("\xef\xbb\xbf"
+                           "0 HEAD")
+                .mark,
+            3u);
+  EXPECT_TRUE(DetectByteForm("\xef\xbb\xbf"
+                             "0 HEAD")
+                  .utf8_mark);
+  EXPECT_EQ(DetectByteForm(std::string("\xff\xfe"
+                                       "0\0",
+                                       4))
+                .form,
+            ByteForm::kUtf16Le);
+  EXPECT_EQ(DetectByteForm(std::string("\xfe\xff\0"
+                                       "0",
+                                       4))
+                .form,
+            ByteForm::kUtf16Be);
   EXPECT_EQ(DetectByteForm(std::string("0\0 \0", 4)).form, ByteForm::kUtf16Le);
-  EXPECT_EQ(DetectByteForm(std::string("\0" "0\0 ", 4)).form, ByteForm::kUtf16Be);
+  EXPECT_EQ(DetectByteForm(std::string("\0"
+                                       "0\0 ",
+                                       4))
+                .form,
+            ByteForm::kUtf16Be);
   EXPECT_EQ(DetectByteForm("0 HEAD").form, ByteForm::kBytes);
   EXPECT_EQ(DetectByteForm("").form, ByteForm::kBytes);
 }
@@ -81,9 +115,15 @@ TEST(Utf16Decoder, GivesTheSameTextAtEveryCutOfTheInput) {
   // A lone surrogate and a cut code unit at the end.
   Utf16Decoder d(false);
   std::string out;
-  d.Decode(std::string("\x00\xd8" "A\x00" "B", 5), out);
+  d.Decode(std::string("\x00\xd8"
+                       "A\x00"
+                       "B",
+                       5),
+           out);
   d.Finish(out);
-  EXPECT_EQ(out, "\xef\xbf\xbd" "A\xef\xbf\xbd");
+  EXPECT_EQ(out,
+            "\xef\xbf\xbd"
+            "A\xef\xbf\xbd");
 }
 
 }  // namespace

@@ -37,8 +37,8 @@ TEST(LineReader, SplitsLinesAtAnyLineEndAtEveryBlockSize) {
   const std::string text =
       "0 HEAD\r\n"
       "1 CHAR UTF-8\r"
-      "\r\n"        // an empty line of its own after the lone CR
-      "   \n"       // blanks only: passed over, but counted
+      "\r\n"   // an empty line of its own after the lone CR
+      "   \n"  // blanks only: passed over, but counted
       "  1 NOTE  two  blanks \n"
       "0 @I1@ INDI\r"
       "1 NAME Ann /Bell/";

@@ -69,7 +69,8 @@ std::string PersonWith(const EventCase& c) {
 void ExpectEvents(const std::vector<EventCase>& cases, const std::string& version = "5.5.1") {
   for (const EventCase& c : cases) {
     const Result r = Reckon(PersonWith(c), version);
-    const std::string what = std::string(c.tag) + " " + c.date + " / " + c.age + " / born " + c.birth;
+    const std::string what =
+        std::string(c.tag) + " " + c.date + " / " + c.age + " / born " + c.birth;
     ASSERT_FALSE(r.rows.empty()) << what;
     const Row& row = r.rows.back();
     EXPECT_EQ(row.event, c.tag) << what;
@@ -132,7 +133,7 @@ TEST(ReckonTree, BirthEstimatedFromTheAgeAsTheWindowReckonsIt) {
       // The encode step refuses a reckoned birth that is no real date.
       {"", "BURI", "31 MAR 2000", "1m 0d", "", "", "Invalid argument to date encode"},
       {"", "BURI", "1 JAN 1999", "1m 1d", "", "", "Invalid argument to date encode"},
-            {"", "BURI", "1 JUN 500", "999y 0m 0d", "", "",
+      {"", "BURI", "1 JUN 500", "999y 0m 0d", "", "",
        "Invalid argument to date encode; an age over 120 at the event"},
       // The oldest end of 40y from 1 MAR is (1800, 2, 30).
       {"", "BURI", "1 MAR 1841", "40y", "", "", "Invalid argument to date encode"},
@@ -157,7 +158,8 @@ TEST(ReckonTree, ProblemsOfAPersonsOwnEvents) {
       {"1900", "DEAT", "1899", "", "", "", "death before birth"},
       {"1 JAN 1800", "DEAT", "1 JAN 1920", "", "120y 0m 0d", "", ""},
       {"1 JAN 1800", "DEAT", "2 JAN 1920", "", "120y 0m 1d", "", "an age over 120 at the event"},
-      {"1700", "DEAT", "1850", "", "149y 0m 1d to 150y 11m 30d", "", "an age over 120 at the event"},
+      {"1700", "DEAT", "1850", "", "149y 0m 1d to 150y 11m 30d", "",
+       "an age over 120 at the event"},
       {"", "DEAT", "1850", "121y", "", "BET 2 JAN 1728 AND 31 DEC 1729",
        "an age over 120 at the event"},
       {"", "DEAT", "SUBMITTED", "", "", "", "cannot read the date 'SUBMITTED'"},
@@ -238,10 +240,10 @@ TEST(ReckonTree, ChecksAChildsBirthAgainstItsParents) {
         p += std::string("1 DEAT\n2 DATE ") + death + "\n";
       return p;
     };
-    const Result r = Reckon(person("I1", c.father_birth, c.father_death) +
-                            person("I2", c.mother_birth, c.mother_death) +
-                            person("I3", c.child_birth, "") +
-                            "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n");
+    const Result r =
+        Reckon(person("I1", c.father_birth, c.father_death) +
+               person("I2", c.mother_birth, c.mother_death) + person("I3", c.child_birth, "") +
+               "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n");
     ASSERT_FALSE(r.rows.empty());
     EXPECT_EQ(r.rows.back().id, "I3");
     EXPECT_EQ(r.rows.back().problem, c.problem) << c.child_birth;
@@ -268,15 +270,15 @@ TEST(ReckonTree, EstimatesShareTheNarrowestSpan) {
 
 TEST(ReadTree, PassesOverWhatItCannotUseWithAWarningNamingTheLine) {
   const Result r = Reckon(
-      "0 @I1@ INDI\n"         // line 5
-      "1 _UID 1234\n"         // 6: user tag
-      "2 DATE 1 JAN 1800\n"   // 7: below it, passed over with it
+      "0 @I1@ INDI\n"        // line 5
+      "1 _UID 1234\n"        // 6: user tag
+      "2 DATE 1 JAN 1800\n"  // 7: below it, passed over with it
       "1 NAME Ann\n"
-      "3 DATE 1 JAN 1800\n"   // 9: a level that jumps
-      "4 NOTE x\n"            // 10: still below the jump, no second warning
-      "no level\n"            // 11
-      "1 FOO bar\n"           // 12: unknown tag
-      "1 _UID 5678\n"         // 13: named once, counted at the end
+      "3 DATE 1 JAN 1800\n"  // 9: a level that jumps
+      "4 NOTE x\n"           // 10: still below the jump, no second warning
+      "no level\n"           // 11
+      "1 FOO bar\n"          // 12: unknown tag
+      "1 _UID 5678\n"        // 13: named once, counted at the end
       "1 DEAT\n2 DATE 1 JAN 1850\n"
       "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I9@\n1 CHIL notapointer\n");
   const std::vector<std::string> want = {
@@ -354,7 +356,8 @@ TEST(ReckonTree, ThreadsGiveTheSameReportInFileOrder) {
   for (int i = 1; i <= people; ++i) {
     body += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME P" + std::to_string(i) + "\n";
     if (i % 3 != 0)
-      body += "1 BIRT\n2 DATE " + std::to_string(1 + i % 28) + " MAR " + std::to_string(1700 + i % 200) + "\n";
+      body += "1 BIRT\n2 DATE " + std::to_string(1 + i % 28) + " MAR " +
+              std::to_string(1700 + i % 200) + "\n";
     body += "1 BURI\n2 DATE 6 JUN " + std::to_string(1760 + i % 200) + "\n2 AGE " +
             std::to_string(i % 90) + "y\n";
     if (i > 2)
