@@ -10,7 +10,7 @@ namespace orvane::gedcom {
 namespace {
 
 // The tags of GEDCOM 5.5.1 and 7.0.
-constexpr std::array<std::string_view, 155> kKnownTags = {
+constexpr std::array<std::string_view, 156> kKnownTags = {
     "ABBR", "ADDR", "ADR1", "ADR2", "ADR3", "ADOP",  "AFN",   "AGE",    "AGNC",  "ALIA",   "ANCE",
     "ANCI", "ANUL", "ASSO", "AUTH", "BAPL", "BAPM",  "BARM",  "BASM",   "BIRT",  "BLES",   "BLOB",
     "BURI", "CALN", "CAST", "CAUS", "CENS", "CHAN",  "CHAR",  "CHIL",   "CHR",   "CHRA",   "CITY",
@@ -18,7 +18,7 @@ constexpr std::array<std::string_view, 155> kKnownTags = {
     "DATE", "DEAT", "DESC", "DESI", "DEST", "DIV",   "DIVF",  "DSCR",   "EDUC",  "EMAIL",  "EMIG",
     "ENDL", "ENGA", "EVEN", "EXID", "FACT", "FAM",   "FAMC",  "FAMF",   "FAMS",  "FAX",    "FCOM",
     "FILE", "FONE", "FORM", "GEDC", "GIVN", "GRAD",  "HEAD",  "HEIGHT", "HUSB",  "IDNO",   "IMMI",
-    "INDI", "INIL", "LANG", "LATI", "LEFT", "LONG",  "MAP",   "MARB",   "MARC",  "MARL",   "MARR",
+    "INDI", "INIL", "LANG", "LATI", "LEFT", "LEGA", "LONG",  "MAP",   "MARB",   "MARC",  "MARL",   "MARR",
     "MARS", "MEDI", "MIME", "NAME", "NATI", "NATU",  "NCHI",  "NICK",   "NMR",   "NO",     "NOTE",
     "NPFX", "NSFX", "OBJE", "OCCU", "ORDI", "ORDN",  "PAGE",  "PEDI",   "PHON",  "PHRASE", "PLAC",
     "POST", "PROB", "PROP", "PUBL", "QUAY", "REFN",  "RELA",  "RELI",   "REPO",  "RESI",   "RESN",
@@ -310,7 +310,9 @@ void Builder::Take(const Line& line) {
       const std::size_t family = tree_.families.size() - 1;
       if (line.tag == "HUSB" || line.tag == "WIFE" || line.tag == "CHIL") {
         const std::string_view target = Pointer(value);
-        if (target.empty()) {
+        if (target == "VOID") {
+          // GEDCOM 7.0's pointer to nobody.
+        } else if (target.empty()) {
           warn_(line.number, std::string(line.tag) + " does not point to a person, passed over");
         } else {
           const auto kind = line.tag == "HUSB"   ? Link::Kind::kHusband

@@ -280,7 +280,7 @@ TEST(ReadTree, PassesOverWhatItCannotUseWithAWarningNamingTheLine) {
       "1 FOO bar\n"          // 12: unknown tag
       "1 _UID 5678\n"        // 13: named once, counted at the end
       "1 DEAT\n2 DATE 1 JAN 1850\n"
-      "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I9@\n1 CHIL notapointer\n");
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I9@\n1 CHIL notapointer\n1 CHIL @VOID@\n");
   const std::vector<std::string> want = {
       "line 6: user tag _UID passed over",
       "line 9: level 3 jumps past level 2, passed over",
