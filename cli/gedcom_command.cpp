@@ -78,7 +78,29 @@ class OutputFile {
 
   // The stream to write to; nullptr with `error` set when it cannot be made.
   std::ostream* Open(std::string& error) {
-    const fs::path path(target_);
+    fs::path path(target_);
+    std::error_code status_error;
+    const fs::file_status status = fs::status(path, status_error);
+    // Through a symbolic link (/dev/stdout to a file) the file itself is
+    // replaced, never the link.
+    if (fs::is_symlink(fs::symlink_status(path, status_error)) && fs::is_regular_file(status)) {
+      path = fs::canonical(path, status_error);
+      if (status_error) {
+        error = "cannot write '" + target_ + "': " + status_error.message();
+        return nullptr;
+      }
+    }
+    final_ = path;
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+      // A device or a pipe (/dev/stdout): written as it goes, nothing to rename.
+      file_.open(path, std::ios::binary | std::ios::out);
+      if (file_.is_open()) {
+        direct_ = true;
+        return &file_;
+      }
+      error = "cannot write '" + target_ + "': " + std::strerror(errno);
+      return nullptr;
+    }
     std::random_device random;
     for (int attempt = 0; attempt < 16; ++attempt) {
       char suffix[16];
@@ -106,8 +128,12 @@ class OutputFile {
       error = "cannot write '" + target_ + "'";
       return false;
     }
+    if (direct_) {
+      committed_ = true;
+      return true;
+    }
     std::error_code ec;
-    fs::rename(temp_, target_, ec);
+    fs::rename(temp_, final_, ec);
     if (ec) {
       error = "cannot write '" + target_ + "': " + ec.message();
       return false;
@@ -118,8 +144,10 @@ class OutputFile {
 
  private:
   std::string target_;
+  fs::path final_;  // the file that `target_` names
   fs::path temp_;
   std::ofstream file_;
+  bool direct_ = false;
   bool committed_ = false;
 };
 

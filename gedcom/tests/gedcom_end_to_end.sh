@@ -56,6 +56,16 @@ err
 out
 report.csv" "$(ls -A "$work")"
 
+# Through a symbolic link the file is replaced, not the link; a pipe is
+# written as it goes.
+echo old >"$work/real.csv"
+ln -s real.csv "$work/link.csv"
+run --input "$data/ages.ged" --output "$work/link.csv" >/dev/null
+[[ -L $work/link.csv ]] || fail "link: the link was replaced"
+check "link: the file behind it" "$header" "$(head -1 "$work/real.csv")"
+rm "$work/link.csv" "$work/real.csv"
+check "pipe: report" "$header" "$("$calc" gedcom --input "$data/ages.ged" --output /dev/stdout | head -1)"
+
 # A copy of a tree with nothing to add is the same file, byte for byte.
 for tree in bronte.ged washington.ged royal92.ged utf16le.ged ansel.ged; do
   status=$(run --input "$data/$tree" --output - --annotate "$work/same.ged")
