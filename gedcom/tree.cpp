@@ -142,7 +142,7 @@ class Builder {
     std::size_t family;
   };
   void Capture(std::string* target, std::string_view value, int level) {
-    *target = std::string(value);
+    target->assign(value);
     capture_ = target;
     captured_level_ = level;
   }
