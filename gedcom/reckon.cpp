@@ -114,8 +114,8 @@ class Reckoner {
   }
 
   // The rows and the annotation of person i.
-  void Person(std::size_t i, std::vector<ReportRow>& rows,
-              std::vector<Annotation>& annotations) const;
+  void PersonRows(std::size_t i, std::vector<ReportRow>& rows,
+                  std::vector<Annotation>& annotations) const;
 
  private:
   struct Pending {
@@ -124,7 +124,6 @@ class Reckoner {
     std::string_view tag;
   };
 
-  void Person(std::size_t i);
   // `is_birth`: a BIRT row, which has no age at itself; `the_birth`: the
   // person's first dated BIRT, which the family checks look at.
   Pending Reckon(std::size_t person, std::string_view tag, const std::string& date,
@@ -140,7 +139,7 @@ class Reckoner {
 Reckoner::Pending Reckoner::Reckon(std::size_t person, std::string_view tag,
                                    const std::string& date_text, const std::string& age_text,
                                    bool is_birth, bool the_birth) const {
-  const gedcom::Person& p = tree_.people[person];
+  const Person& p = tree_.people[person];
   const Known& k = known_[person];
   Pending out;
   out.tag = tag;
@@ -263,9 +262,9 @@ void Reckoner::ParentChecks(std::size_t child, const DaySpan& birth, std::string
   }
 }
 
-void Reckoner::Person(std::size_t i, std::vector<ReportRow>& out,
-                      std::vector<Annotation>& annotations) const {
-  const gedcom::Person& p = tree_.people[i];
+void Reckoner::PersonRows(std::size_t i, std::vector<ReportRow>& out,
+                          std::vector<Annotation>& annotations) const {
+  const Person& p = tree_.people[i];
   std::vector<Pending> rows;
   bool birth_seen = false;
   bool has_birth_date = false;
@@ -356,7 +355,7 @@ std::vector<Annotation> ReckonTree(const Tree& tree,
   std::vector<Annotation> annotations;
   std::vector<ReportRow> rows;
   for (std::size_t i = 0; i < tree.people.size(); ++i) {
-    reckoner.Person(i, rows, annotations);
+    reckoner.PersonRows(i, rows, annotations);
     for (const ReportRow& r : rows)
       row(r);
     rows.clear();
@@ -382,7 +381,7 @@ std::vector<Annotation> ReckonTree(
       const std::size_t end = std::min(people, begin + kShare);
       std::vector<ReportRow> rows;
       for (std::size_t i = begin; i < end; ++i) {
-        reckoner.Person(i, rows, found[t]);
+        reckoner.PersonRows(i, rows, found[t]);
         for (const ReportRow& r : rows)
           format(r, texts[t]);
         rows.clear();
