@@ -1,14 +1,17 @@
 #include "cli/gedcom_command.h"
 
+#include <array>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "cli/errors.h"
+#include "cli/options.h"
+#include "cli/output_target.h"
 
 #include "gedcom/annotate.h"
 #include "gedcom/reckon.h"
@@ -16,11 +19,6 @@
 
 namespace orvane::cli {
 namespace {
-
-namespace fs = std::filesystem;
-
-constexpr int kWritten = 0;
-constexpr int kFailed = 2;
 
 constexpr std::string_view kUsage =
     "Usage: orvane-calc gedcom [--input FILE|-] [--output FILE|-] [--annotate OUT.ged]\n"
@@ -55,102 +53,6 @@ constexpr std::string_view kUsage =
     "Exit status: 0 the report was written, 2 wrong usage, input that cannot\n"
     "be read or is not GEDCOM, or output that cannot be written.\n";
 
-int Usage(std::ostream& err, std::string_view problem) {
-  err << "orvane-calc gedcom: " << problem << "\n" << kUsage;
-  return kFailed;
-}
-
-// A file written under a temporary name beside it and renamed into place by
-// `Commit`; removed if never committed.
-class OutputFile {
- public:
-  explicit OutputFile(std::string target) : target_(std::move(target)) {}
-  ~OutputFile() {
-    if (file_.is_open())
-      file_.close();
-    if (!temp_.empty() && !committed_) {
-      std::error_code ignored;
-      fs::remove(temp_, ignored);
-    }
-  }
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-
-  // The stream to write to; nullptr with `error` set when it cannot be made.
-  std::ostream* Open(std::string& error) {
-    fs::path path(target_);
-    std::error_code status_error;
-    const fs::file_status status = fs::status(path, status_error);
-    // Through a symbolic link (/dev/stdout to a file) the file itself is
-    // replaced, never the link.
-    if (fs::is_symlink(fs::symlink_status(path, status_error)) && fs::is_regular_file(status)) {
-      path = fs::canonical(path, status_error);
-      if (status_error) {
-        error = "cannot write '" + target_ + "': " + status_error.message();
-        return nullptr;
-      }
-    }
-    final_ = path;
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
-      // A device or a pipe (/dev/stdout): written as it goes, nothing to rename.
-      file_.open(path, std::ios::binary | std::ios::out);
-      if (file_.is_open()) {
-        direct_ = true;
-        return &file_;
-      }
-      error = "cannot write '" + target_ + "': " + std::strerror(errno);
-      return nullptr;
-    }
-    std::random_device random;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-      char suffix[16];
-      std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
-      fs::path name = path.parent_path() / ("." + path.filename().string() + "." + suffix + ".tmp");
-      std::error_code ec;
-      if (fs::exists(name, ec))
-        continue;
-      file_.open(name, std::ios::binary | std::ios::out | std::ios::trunc);
-      if (file_.is_open()) {
-        temp_ = name;
-        return &file_;
-      }
-      break;
-    }
-    error = "cannot write '" + target_ + "': " + std::strerror(errno);
-    return nullptr;
-  }
-
-  bool Commit(std::string& error) {
-    file_.flush();
-    const bool good = file_.good();
-    file_.close();
-    if (!good || file_.fail()) {
-      error = "cannot write '" + target_ + "'";
-      return false;
-    }
-    if (direct_) {
-      committed_ = true;
-      return true;
-    }
-    std::error_code ec;
-    fs::rename(temp_, final_, ec);
-    if (ec) {
-      error = "cannot write '" + target_ + "': " + ec.message();
-      return false;
-    }
-    committed_ = true;
-    return true;
-  }
-
- private:
-  std::string target_;
-  fs::path final_;  // the file that `target_` names
-  fs::path temp_;
-  std::ofstream file_;
-  bool direct_ = false;
-  bool committed_ = false;
-};
-
 // A report row as a record of delimited text: fields quoted as RFC 4180
 // has it when they hold the delimiter, a quote or a line end.
 void AppendRecord(const gedcom::ReportRow& r, char delimiter, std::string& out) {
@@ -179,80 +81,86 @@ void AppendRecord(const gedcom::ReportRow& r, char delimiter, std::string& out) 
   out += '\n';
 }
 
+enum GedcomOption : std::size_t {
+  kInputOption,
+  kOutputOption,
+  kAnnotateOption,
+  kDelimiterOption,
+  kHelpOption,
+};
+constexpr std::array<OptionSpec, 5> kGedcomOptions = {{
+    {"input", true},
+    {"output", true},
+    {"annotate", true},
+    {"delimiter", true},
+    {"help", false, 'h'},
+}};
+
 struct Options {
   std::optional<std::string> input, output, annotate;
   char delimiter = ',';
   bool help = false;
 };
 
-std::optional<std::string> ParseOptions(std::span<const std::string_view> args, Options& o) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-      o.help = true;
-      continue;
-    }
-    if (!arg.starts_with("--"))
-      return "unexpected argument '" + std::string(arg) + "'";
-    std::string_view name = arg;
-    std::optional<std::string> value;
-    if (const auto eq = arg.find('='); eq != std::string_view::npos) {
-      name = arg.substr(0, eq);
-      value = std::string(arg.substr(eq + 1));
-    }
-    if (name != "--input" && name != "--output" && name != "--annotate" && name != "--delimiter")
-      return "unknown option '" + std::string(name) + "'";
-    if (!value) {
-      if (i + 1 >= args.size())
-        return "option '" + std::string(name) + "' needs a value";
-      value = std::string(args[++i]);
-    }
-    if (value->empty())
-      return "option '" + std::string(name) + "' needs a value";
-    if (name == "--input") {
-      o.input = *value;
-    } else if (name == "--output") {
-      o.output = *value;
-    } else if (name == "--annotate") {
-      if (*value == "-")
-        return "--annotate needs a file name";
-      o.annotate = *value;
-    } else if (*value == "," || *value == ";") {
-      o.delimiter = (*value)[0];
-    } else if (*value == "tab" || *value == "\t") {
-      o.delimiter = '\t';
-    } else {
-      return "--delimiter takes ',', 'tab' or ';', not '" + *value + "'";
+// Reads the options; throws UsageError for wrong ones.
+Options ParseOptions(std::span<const std::string_view> args) {
+  const ParsedArguments parsed = ParseArguments(args, kGedcomOptions);
+  Options o;
+  for (const ParsedOption& option : parsed.options) {
+    const std::string& value = option.value;
+    switch (option.id) {
+      case kInputOption:
+        o.input = value;
+        break;
+      case kOutputOption:
+        o.output = value;
+        break;
+      case kAnnotateOption:
+        if (value.empty() || value == "-")
+          throw UsageError("--annotate takes the name of a file, not '" + value + "'");
+        o.annotate = value;
+        break;
+      case kDelimiterOption:
+        if (value == "," || value == ";")
+          o.delimiter = value[0];
+        else if (value == "tab" || value == "\t")
+          o.delimiter = '\t';
+        else
+          throw UsageError("--delimiter takes ',', 'tab' or ';', not '" + value + "'");
+        break;
+      case kHelpOption:
+        o.help = true;
+        break;
     }
   }
-  return std::nullopt;
+  if (!o.help && !parsed.operands.empty())
+    throw UsageError("unexpected argument '" + parsed.operands[0] + "'");
+  // "-" names the standard streams.
+  if (o.input == "-")
+    o.input.reset();
+  return o;
 }
 
 }  // namespace
 
 int RunGedcom(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
-              std::ostream& err) {
-  Options o;
-  if (const auto problem = ParseOptions(args, o))
-    return Usage(err, *problem);
+              std::ostream& err, const Environment&) {
+  const Options o = ParseOptions(args);
   if (o.help) {
     out << kUsage;
-    return kWritten;
+    FinishStandardOutput(out);
+    return kAnswered;
   }
-  const bool from_stdin = !o.input || *o.input == "-";
-  const std::string input_name = from_stdin ? "standard input" : *o.input;
+  const std::string input_name = o.input ? *o.input : "standard input";
 
   // The tree is read twice for a copy; standard input is kept for that.
   std::ifstream file;
   std::istringstream kept;
   std::istream* source = &in;
-  if (!from_stdin) {
+  if (o.input) {
     file.open(*o.input, std::ios::binary);
-    if (!file.is_open()) {
-      err << "orvane-calc gedcom: cannot read '" << *o.input << "': " << std::strerror(errno)
-          << "\n";
-      return kFailed;
-    }
+    if (!file.is_open())
+      throw FileError("cannot read '" + *o.input + "': " + SystemError(errno));
     source = &file;
   } else if (o.annotate) {
     std::ostringstream all;
@@ -262,66 +170,45 @@ int RunGedcom(std::span<const std::string_view> args, std::istream& in, std::ost
   }
 
   const gedcom::Warn warn = [&](std::uint64_t line, std::string_view message) {
-    err << "orvane-calc gedcom: " << input_name << ": line " << line << ": " << message << "\n";
+    err << kProgramPrefix << input_name << ": line " << line << ": " << message << "\n";
   };
-  gedcom::ReadResult read = gedcom::ReadTree(*source, warn);
+  const gedcom::ReadResult read = gedcom::ReadTree(*source, warn);
   if (!read.tree) {
-    err << "orvane-calc gedcom: " << input_name << ": " << read.error << "\n";
-    return kFailed;
+    err << kProgramPrefix << input_name << ": " << read.error << "\n";
+    return kUsageError;
   }
   const gedcom::Tree& tree = *read.tree;
 
-  std::string error;
-  std::optional<OutputFile> report_file;
-  std::ostream* report = &out;
-  if (o.output && *o.output != "-") {
-    report_file.emplace(*o.output);
-    report = report_file->Open(error);
-    if (!report) {
-      err << "orvane-calc gedcom: " << error << "\n";
-      return kFailed;
+  std::vector<gedcom::Annotation> annotations;
+  {
+    const std::unique_ptr<OutputTarget> report = OpenOutput(o.output, out);
+    std::string header;
+    for (const std::string_view column : gedcom::kColumns) {
+      if (!header.empty())
+        header += o.delimiter;
+      header += column;
     }
+    header += '\n';
+    report->Write(header);
+    annotations = gedcom::ReckonTree(
+        tree,
+        [&](const gedcom::ReportRow& r, std::string& text) { AppendRecord(r, o.delimiter, text); },
+        [&](std::string_view text) { report->Write(text); });
+    report->Commit();
   }
-  std::string header;
-  for (const std::string_view column : gedcom::kColumns)
-    header.append(header.empty() ? "" : std::string(1, o.delimiter)).append(column);
-  header += '\n';
-  report->write(header.data(), static_cast<std::streamsize>(header.size()));
-  const std::vector<gedcom::Annotation> annotations = gedcom::ReckonTree(
-      tree,
-      [&](const gedcom::ReportRow& r, std::string& text) { AppendRecord(r, o.delimiter, text); },
-      [&](std::string_view text) {
-        report->write(text.data(), static_cast<std::streamsize>(text.size()));
-      });
-
+  // The copy once the report is in place: an output target has one
+  // temporary file at a time.
   if (o.annotate) {
-    OutputFile copy(*o.annotate);
-    std::ostream* copy_out = copy.Open(error);
-    if (!copy_out) {
-      err << "orvane-calc gedcom: " << error << "\n";
-      return kFailed;
-    }
+    const std::unique_ptr<OutputTarget> copy = OpenOutput(o.annotate, out);
     source->clear();
     source->seekg(0);
-    if (!gedcom::WriteAnnotated(*source, *copy_out, tree, annotations)) {
-      err << "orvane-calc gedcom: cannot read '" << input_name << "' again\n";
-      return kFailed;
-    }
-    if (!copy.Commit(error)) {
-      err << "orvane-calc gedcom: " << error << "\n";
-      return kFailed;
-    }
+    if (!gedcom::WriteAnnotated(
+            *source, [&](std::string_view bytes) { copy->Write(bytes); }, tree, annotations))
+      throw FileError("cannot read '" + input_name + "' again");
+    copy->Commit();
   }
-  if (report_file) {
-    if (!report_file->Commit(error)) {
-      err << "orvane-calc gedcom: " << error << "\n";
-      return kFailed;
-    }
-  } else if (!out.flush()) {
-    err << "orvane-calc gedcom: cannot write the standard output\n";
-    return kFailed;
-  }
-  return kWritten;
+  FinishStandardOutput(out);
+  return kAnswered;
 }
 
 }  // namespace orvane::cli

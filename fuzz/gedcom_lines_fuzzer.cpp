@@ -43,13 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ReckonTree(*read.tree, [&](const ReportRow&) { ++rows; });
   in.clear();
   in.seekg(0);
-  std::ostringstream copy;
-  FUZZ_CHECK(WriteAnnotated(in, copy, *read.tree, {}), Escaped(bytes));
-  FUZZ_CHECK(copy.str() == bytes, Escaped(bytes));
+  std::string copy;
+  const auto into = [](std::string& s) { return [&s](std::string_view b) { s += b; }; };
+  FUZZ_CHECK(WriteAnnotated(in, into(copy), *read.tree, {}), Escaped(bytes));
+  FUZZ_CHECK(copy == bytes, Escaped(bytes));
   in.clear();
   in.seekg(0);
-  std::ostringstream annotated;
-  FUZZ_CHECK(WriteAnnotated(in, annotated, *read.tree, annotations), Escaped(bytes));
-  FUZZ_CHECK(annotations.empty() == (annotated.str() == bytes), Escaped(bytes));
+  std::string annotated;
+  FUZZ_CHECK(WriteAnnotated(in, into(annotated), *read.tree, annotations), Escaped(bytes));
+  FUZZ_CHECK(annotations.empty() == (annotated == bytes), Escaped(bytes));
   return 0;
 }

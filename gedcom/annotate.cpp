@@ -56,8 +56,16 @@ std::string Lines(const Annotation& a, const Tree& tree, bool after_last_unended
 
 }  // namespace
 
-bool WriteAnnotated(std::istream& in, std::ostream& out, const Tree& tree,
-                    std::span<const Annotation> annotations) {
+bool WriteAnnotated(std::istream& in, const std::function<void(std::string_view)>& write,
+                    const Tree& tree, std::span<const Annotation> annotations) {
+  std::string out;  // what goes to `write` next
+  const auto put = [&](std::string_view bytes) {
+    out += bytes;
+    if (out.size() >= (std::size_t{1} << 16)) {
+      write(out);
+      out.clear();
+    }
+  };
   const std::size_t unit = tree.form == ByteForm::kBytes ? 1 : 2;
   const bool big_endian = tree.form == ByteForm::kUtf16Be;
   std::size_t next = 0;     // the next annotation
@@ -69,7 +77,7 @@ bool WriteAnnotated(std::istream& in, std::ostream& out, const Tree& tree,
   // Called when line `line` has ended (its line end copied).
   const auto line_ended = [&](bool unended) {
     while (next < annotations.size() && annotations[next].after.number == line) {
-      out << Lines(annotations[next], tree, unended);
+      put(Lines(annotations[next], tree, unended));
       ++next;
     }
     ++line;
@@ -95,29 +103,29 @@ bool WriteAnnotated(std::istream& in, std::ostream& out, const Tree& tree,
       if (pending_cr) {
         pending_cr = false;
         if (value == '\n') {
-          out.write(block.data() + copied, static_cast<std::streamsize>(i + unit - copied));
+          put(std::string_view(block).substr(copied, i + unit - copied));
           copied = i + unit;
           line_ended(false);
           continue;
         }
         // The CR alone ended the line.
-        out.write(block.data() + copied, static_cast<std::streamsize>(i - copied));
+        put(std::string_view(block).substr(copied, i - copied));
         copied = i;
         line_ended(false);
       }
       if (value == '\r') {
         pending_cr = true;
       } else if (value == '\n') {
-        out.write(block.data() + copied, static_cast<std::streamsize>(i + unit - copied));
+        put(std::string_view(block).substr(copied, i + unit - copied));
         copied = i + unit;
         line_ended(false);
       }
     }
-    out.write(block.data() + copied, static_cast<std::streamsize>(whole - copied));
+    put(std::string_view(block).substr(copied, whole - copied));
   }
   if (in.bad())
     return false;
-  out << carry;
+  put(carry);
   if (pending_cr) {
     line_ended(false);
   } else {
@@ -126,9 +134,10 @@ bool WriteAnnotated(std::istream& in, std::ostream& out, const Tree& tree,
   }
   // Anything still left belongs after the end.
   while (next < annotations.size()) {
-    out << Lines(annotations[next], tree, false);
+    put(Lines(annotations[next], tree, false));
     ++next;
   }
+  write(out);
   return true;
 }
 

@@ -5,19 +5,20 @@
 // follow.
 #pragma once
 
+#include <functional>
 #include <istream>
-#include <ostream>
 #include <span>
+#include <string_view>
 
 #include "gedcom/reckon.h"
 #include "gedcom/tree.h"
 
 namespace orvane::gedcom {
 
-// Copies `in` (the file as `tree` was read from it) to `out`, adding the
-// annotations, which stand in file order. False when `in` cannot be read;
-// `out`'s state tells whether the copy could be written.
-bool WriteAnnotated(std::istream& in, std::ostream& out, const Tree& tree,
-                    std::span<const Annotation> annotations);
+// Copies `in` (the file as `tree` was read from it) to `write`, a block at a
+// time, adding the annotations, which stand in file order. False when `in`
+// cannot be read; what `write` throws goes on to the caller.
+bool WriteAnnotated(std::istream& in, const std::function<void(std::string_view)>& write,
+                    const Tree& tree, std::span<const Annotation> annotations);
 
 }  // namespace orvane::gedcom

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "orvane_version.h"
 #include "windows/error_box.h"
 #include "windows/form_style.h"
 #include "windows/pictures.h"
@@ -80,7 +81,8 @@ TAboutBox::TAboutBox()
   italic.setItalic(true);
 
   ProductName = TextLabel(Panel1, "ProductName", QStringLiteral("Orvane"), 104, 8, bold);
-  Version = TextLabel(Panel1, "Version", QStringLiteral("Version 1.0b"), 104, 32, regular);
+  Version =
+      TextLabel(Panel1, "Version", QStringLiteral("Version " ORVANE_VERSION), 104, 32, regular);
   Copyright = TextLabel(Panel1, "Copyright", QStringLiteral("\u00A9 2026 Orvane developers"), 104,
                         56, regular);
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "orvane_version.h"
 #include "windows/about_box.h"
 #include "windows/application.h"
 #include "windows/error_box.h"
@@ -78,7 +79,7 @@ void AnswerEdit::focusInEvent(QFocusEvent* event) {
 TOrvaneFm::TOrvaneFm(const TFormatSettings& settings, const Clock& clock)
     : settings_(settings), clock_(clock) {
   setObjectName(QStringLiteral("OrvaneFm"));
-  setWindowTitle(QStringLiteral("Orvane 1.0b"));
+  setWindowTitle(QStringLiteral("Orvane " ORVANE_VERSION));
   setFont(FormFont());
   QPalette face = palette();
   face.setColor(QPalette::Window, face.color(QPalette::Button));

@@ -38,9 +38,10 @@ std::string Annotated(const std::string& bytes) {
   const std::vector<Annotation> a = ReckonTree(*read.tree, [](const ReportRow&) {});
   in.clear();
   in.seekg(0);
-  std::ostringstream out;
-  EXPECT_TRUE(WriteAnnotated(in, out, *read.tree, a));
-  return out.str();
+  std::string out;
+  EXPECT_TRUE(WriteAnnotated(
+      in, [&](std::string_view bytes) { out += bytes; }, *read.tree, a));
+  return out;
 }
 
 const std::string kTree =

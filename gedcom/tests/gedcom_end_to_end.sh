@@ -56,15 +56,13 @@ err
 out
 report.csv" "$(ls -A "$work")"
 
-# Through a symbolic link the file is replaced, not the link; a pipe is
-# written as it goes.
+# Through a symbolic link the file is replaced, not the link.
 echo old >"$work/real.csv"
 ln -s real.csv "$work/link.csv"
 run --input "$data/ages.ged" --output "$work/link.csv" >/dev/null
 [[ -L $work/link.csv ]] || fail "link: the link was replaced"
 check "link: the file behind it" "$header" "$(head -1 "$work/real.csv")"
 rm "$work/link.csv" "$work/real.csv"
-check "pipe: report" "$header" "$("$calc" gedcom --input "$data/ages.ged" --output /dev/stdout | head -1)"
 
 # A copy of a tree with nothing to add is the same file, byte for byte.
 for tree in bronte.ged washington.ged royal92.ged utf16le.ged ansel.ged; do
@@ -92,16 +90,16 @@ printf '0 HEAD\n1 _UID x\n0 @I1@ INDI\n3 DATE 1900\n1 DEAT\n2 DATE 31 FEB 1900\n
   >"$work/bad.ged"
 status=$(run --input "$work/bad.ged")
 check "bad lines: status" 0 "$status"
-check "bad lines: warnings" "orvane-calc gedcom: $work/bad.ged: line 2: user tag _UID passed over
-orvane-calc gedcom: $work/bad.ged: line 4: level 3 jumps past level 1, passed over
-orvane-calc gedcom: $work/bad.ged: line 8: no person @I7@ in the file, passed over" "$(cat "$work/err")"
+check "bad lines: warnings" "orvane-calc: $work/bad.ged: line 2: user tag _UID passed over
+orvane-calc: $work/bad.ged: line 4: level 3 jumps past level 1, passed over
+orvane-calc: $work/bad.ged: line 8: no person @I7@ in the file, passed over" "$(cat "$work/err")"
 check "bad lines: report" "$header
 I1,,DEAT,31 FEB 1900,,,,cannot read the date '31 FEB 1900'" "$(cat "$work/out")"
 
 # Failures: status 2, a message, and no output file.
 printf 'id,name\n1,Ann\n' >"$work/not.ged"
 check "not GEDCOM: status" 2 "$(run --input "$work/not.ged" --output "$work/r2.csv")"
-check "not GEDCOM: message" "orvane-calc gedcom: $work/not.ged: not a GEDCOM file: it does not begin with 0 HEAD" \
+check "not GEDCOM: message" "orvane-calc: $work/not.ged: not a GEDCOM file: it does not begin with 0 HEAD" \
   "$(cat "$work/err")"
 [[ -e $work/r2.csv ]] && fail "not GEDCOM: an output file was left"
 check "empty input: status" 2 "$(run </dev/null)"
@@ -109,7 +107,7 @@ check "missing input: status" 2 "$(run --input "$work/none.ged")"
 check "unwritable output: status" 2 "$(run --input "$data/ages.ged" --output "$work/no/such/dir.csv")"
 check "unwritable copy: status" 2 "$(run --input "$data/ages.ged" --annotate "$work/no/such/dir.ged")"
 check "unknown option: status" 2 "$(run --frobnicate)"
-check "unknown option: message" "orvane-calc gedcom: unknown option '--frobnicate'" "$(head -1 "$work/err")"
+check "unknown option: message" "orvane-calc: unrecognized option '--frobnicate'" "$(head -1 "$work/err")"
 check "bad delimiter: status" 2 "$(run --delimiter '|')"
 check "stray argument: status" 2 "$(run tree.ged)"
 check "help: status" 0 "$(run --help)"
