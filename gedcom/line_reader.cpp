@@ -149,9 +149,9 @@ bool LineReader::Next(Line& line) {
       skipping_ = false;
       continue;
     }
-    if (std::all_of(text.begin(), text.end(), IsBlank))
-      continue;
     SplitLine(text, line);
+    if (!line.well_formed && line.text.find_first_not_of(" \t") == std::string_view::npos)
+      continue;  // blanks only
     line.number = number;
     line.end = kind;
     line.cut = false;

@@ -52,34 +52,49 @@ constexpr std::uint64_t Packed(std::string_view tag) {
   return key;
 }
 
-std::uint8_t KindOf(std::string_view tag) {
-  using Entry = std::pair<std::uint64_t, std::uint8_t>;
-  static const std::vector<Entry> kinds = [] {
-    std::vector<Entry> m;
-    const auto add = [&](std::string_view t, std::uint8_t kind) {
-      for (Entry& e : m)
-        if (e.first == Packed(t)) {
-          e.second |= kind;
-          return;
-        }
-      m.emplace_back(Packed(t), kind);
-    };
+// The kinds of the known tags in an open-addressed table of packed tags.
+class TagTable {
+ public:
+  TagTable() {
     for (const std::string_view t : kKnownTags)
-      add(t, kKnown);
+      Add(t, kKnown);
     for (const std::string_view t : kPersonEvents)
-      add(t, kKnown | kPersonEvent);
+      Add(t, kKnown | kPersonEvent);
     for (const std::string_view t : kFamilyEvents)
-      add(t, kKnown | kFamilyEvent);
-    std::sort(m.begin(), m.end());
-    return m;
-  }();
-  const std::uint64_t key = Packed(tag);
-  if (key == 0)
-    return 0;
-  const auto it =
-      std::lower_bound(kinds.begin(), kinds.end(), Entry{key, 0},
-                       [](const Entry& a, const Entry& b) { return a.first < b.first; });
-  return it != kinds.end() && it->first == key ? it->second : 0;
+      Add(t, kKnown | kFamilyEvent);
+  }
+  std::uint8_t KindOf(std::string_view tag) const {
+    const std::uint64_t key = Packed(tag);
+    if (key == 0)
+      return 0;
+    for (std::size_t i = Slot(key);; i = (i + 1) % kSlots) {
+      if (keys_[i] == key)
+        return kinds_[i];
+      if (keys_[i] == 0)
+        return 0;
+    }
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 1024;  // well over the tags, so probes stay short
+  static std::size_t Slot(std::uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 54) % kSlots;
+  }
+  void Add(std::string_view tag, std::uint8_t kind) {
+    const std::uint64_t key = Packed(tag);
+    std::size_t i = Slot(key);
+    while (keys_[i] != 0 && keys_[i] != key)
+      i = (i + 1) % kSlots;
+    keys_[i] = key;
+    kinds_[i] |= kind;
+  }
+  std::array<std::uint64_t, kSlots> keys_{};
+  std::array<std::uint8_t, kSlots> kinds_{};
+};
+
+std::uint8_t KindOf(std::string_view tag) {
+  static const TagTable table;
+  return table.KindOf(tag);
 }
 
 // Cross-references are short: FNV-1a is enough, and quicker than the
