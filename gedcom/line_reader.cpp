@@ -1,6 +1,7 @@
 #include "gedcom/line_reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace orvane::gedcom {
 namespace {
@@ -58,6 +59,13 @@ bool LineReader::Fill() {
     return false;
   // Keep what is not consumed at the front.
   buffer_.erase(0, pos_);
+  // The next LF found moves with the bytes; one found before pos_ is stale.
+  if (lf_at_ != kNoLf && lf_at_ >= pos_) {
+    lf_at_ -= pos_;
+  } else {
+    lf_at_ = kNoLf;
+    lf_scanned_ = lf_scanned_ > pos_ ? lf_scanned_ - pos_ : 0;
+  }
   pos_ = 0;
   const std::size_t before = buffer_.size();
   std::string& target = detected_.form == ByteForm::kBytes && started_ ? buffer_ : raw_;
@@ -102,7 +110,17 @@ bool LineReader::Next(Line& line) {
     // The next line end at or after pos_.
     const char* const begin = buffer_.data() + pos_;
     const char* const end = buffer_.data() + buffer_.size();
-    const char* p = std::find_if(begin, end, [](char c) { return c == '\n' || c == '\r'; });
+    // The next LF is looked for once and kept, so that a file of CR line
+    // ends is not searched to the end of the buffer for every line.
+    if (lf_at_ == kNoLf || lf_at_ < pos_) {
+      const std::size_t from = lf_at_ == kNoLf ? std::max(pos_, lf_scanned_) : pos_;
+      const void* lf = std::memchr(buffer_.data() + from, '\n', buffer_.size() - from);
+      lf_at_ = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_.data()) : kNoLf;
+      lf_scanned_ = buffer_.size();
+    }
+    const char* const lf = lf_at_ == kNoLf ? end : buffer_.data() + lf_at_;
+    const void* cr = std::memchr(begin, '\r', static_cast<std::size_t>(lf - begin));
+    const char* p = cr ? static_cast<const char*>(cr) : lf;
     if (p == end || (*p == '\r' && p + 1 == end && !at_end_)) {
       // No whole line in the buffer yet.
       if (!at_end_ && static_cast<std::size_t>(p - begin) < limits_.max_line) {

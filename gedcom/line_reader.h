@@ -68,6 +68,11 @@ class LineReader {
   std::size_t pos_ = 0;
   std::uint64_t next_number_ = 1;
   bool skipping_ = false;  // passing over the rest of a line that was cut
+  // Where the next LF at or after pos_ stands in buffer_; kNoLf when there is
+  // none before lf_scanned_.
+  static constexpr std::size_t kNoLf = static_cast<std::size_t>(-1);
+  std::size_t lf_at_ = kNoLf;
+  std::size_t lf_scanned_ = 0;
 };
 
 // Splits one line's text (without its line end) into its parts.

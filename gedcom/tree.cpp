@@ -11,21 +11,21 @@ namespace {
 
 // The tags of GEDCOM 5.5.1 and 7.0.
 constexpr std::array<std::string_view, 156> kKnownTags = {
-    "ABBR", "ADDR", "ADR1", "ADR2", "ADR3", "ADOP",  "AFN",   "AGE",    "AGNC",  "ALIA",   "ANCE",
-    "ANCI", "ANUL", "ASSO", "AUTH", "BAPL", "BAPM",  "BARM",  "BASM",   "BIRT",  "BLES",   "BLOB",
-    "BURI", "CALN", "CAST", "CAUS", "CENS", "CHAN",  "CHAR",  "CHIL",   "CHR",   "CHRA",   "CITY",
-    "CONC", "CONF", "CONL", "CONT", "COPR", "CORP",  "CREA",  "CREM",   "CROP",  "CTRY",   "DATA",
-    "DATE", "DEAT", "DESC", "DESI", "DEST", "DIV",   "DIVF",  "DSCR",   "EDUC",  "EMAIL",  "EMIG",
-    "ENDL", "ENGA", "EVEN", "EXID", "FACT", "FAM",   "FAMC",  "FAMF",   "FAMS",  "FAX",    "FCOM",
-    "FILE", "FONE", "FORM", "GEDC", "GIVN", "GRAD",  "HEAD",  "HEIGHT", "HUSB",  "IDNO",   "IMMI",
-    "INDI", "INIL", "LANG", "LATI", "LEFT", "LEGA", "LONG",  "MAP",   "MARB",   "MARC",  "MARL",   "MARR",
-    "MARS", "MEDI", "MIME", "NAME", "NATI", "NATU",  "NCHI",  "NICK",   "NMR",   "NO",     "NOTE",
-    "NPFX", "NSFX", "OBJE", "OCCU", "ORDI", "ORDN",  "PAGE",  "PEDI",   "PHON",  "PHRASE", "PLAC",
-    "POST", "PROB", "PROP", "PUBL", "QUAY", "REFN",  "RELA",  "RELI",   "REPO",  "RESI",   "RESN",
-    "RETI", "RFN",  "RIN",  "ROLE", "ROMN", "SCHMA", "SDATE", "SEX",    "SLGC",  "SLGS",   "SNOTE",
-    "SOUR", "SPFX", "SSN",  "STAE", "STAT", "SUBM",  "SUBN",  "SURN",   "TAG",   "TEMP",   "TEXT",
-    "TIME", "TITL", "TOP",  "TRAN", "TRLR", "TYPE",  "UID",   "VERS",   "WIDTH", "WIFE",   "WILL",
-    "WWW"};
+    "ABBR",  "ADDR", "ADR1", "ADR2", "ADR3", "ADOP", "AFN",   "AGE",    "AGNC", "ALIA",  "ANCE",
+    "ANCI",  "ANUL", "ASSO", "AUTH", "BAPL", "BAPM", "BARM",  "BASM",   "BIRT", "BLES",  "BLOB",
+    "BURI",  "CALN", "CAST", "CAUS", "CENS", "CHAN", "CHAR",  "CHIL",   "CHR",  "CHRA",  "CITY",
+    "CONC",  "CONF", "CONL", "CONT", "COPR", "CORP", "CREA",  "CREM",   "CROP", "CTRY",  "DATA",
+    "DATE",  "DEAT", "DESC", "DESI", "DEST", "DIV",  "DIVF",  "DSCR",   "EDUC", "EMAIL", "EMIG",
+    "ENDL",  "ENGA", "EVEN", "EXID", "FACT", "FAM",  "FAMC",  "FAMF",   "FAMS", "FAX",   "FCOM",
+    "FILE",  "FONE", "FORM", "GEDC", "GIVN", "GRAD", "HEAD",  "HEIGHT", "HUSB", "IDNO",  "IMMI",
+    "INDI",  "INIL", "LANG", "LATI", "LEFT", "LEGA", "LONG",  "MAP",    "MARB", "MARC",  "MARL",
+    "MARR",  "MARS", "MEDI", "MIME", "NAME", "NATI", "NATU",  "NCHI",   "NICK", "NMR",   "NO",
+    "NOTE",  "NPFX", "NSFX", "OBJE", "OCCU", "ORDI", "ORDN",  "PAGE",   "PEDI", "PHON",  "PHRASE",
+    "PLAC",  "POST", "PROB", "PROP", "PUBL", "QUAY", "REFN",  "RELA",   "RELI", "REPO",  "RESI",
+    "RESN",  "RETI", "RFN",  "RIN",  "ROLE", "ROMN", "SCHMA", "SDATE",  "SEX",  "SLGC",  "SLGS",
+    "SNOTE", "SOUR", "SPFX", "SSN",  "STAE", "STAT", "SUBM",  "SUBN",   "SURN", "TAG",   "TEMP",
+    "TEXT",  "TIME", "TITL", "TOP",  "TRAN", "TRLR", "TYPE",  "UID",    "VERS", "WIDTH", "WIFE",
+    "WILL",  "WWW"};
 
 // A person's events and attributes, and a family's events. The church
 // ordinances of the LDS (BAPL, CONL, ENDL, INIL, SLGC, SLGS) are no events of
