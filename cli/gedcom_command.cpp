@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -153,7 +154,8 @@ int RunGedcom(std::span<const std::string_view> args, std::istream& in, std::ost
   }
   const std::string input_name = o.input ? *o.input : "standard input";
 
-  // The tree is read twice for a copy; standard input is kept for that.
+  // The tree is read twice for a copy: what cannot be read again (standard
+  // input, a pipe) is kept for that.
   std::ifstream file;
   std::istringstream kept;
   std::istream* source = &in;
@@ -162,9 +164,11 @@ int RunGedcom(std::span<const std::string_view> args, std::istream& in, std::ost
     if (!file.is_open())
       throw FileError("cannot read '" + *o.input + "': " + SystemError(errno));
     source = &file;
-  } else if (o.annotate) {
+  }
+  std::error_code ignored;
+  if (o.annotate && (!o.input || !std::filesystem::is_regular_file(*o.input, ignored))) {
     std::ostringstream all;
-    all << in.rdbuf();
+    all << source->rdbuf();
     kept.str(std::move(all).str());
     source = &kept;
   }

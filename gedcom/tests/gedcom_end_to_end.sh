@@ -72,6 +72,10 @@ for tree in bronte.ged washington.ged royal92.ged utf16le.ged ansel.ged; do
     fail "$tree: the copy differs"
 done
 
+# A tree from a pipe is kept to be read again for the copy.
+run --input <(cat "$data/ages.ged") --output /dev/null --annotate "$work/piped.ged" >/dev/null
+check "pipe: the copy" "$(cat "$work/copy.ged")" "$(cat "$work/piped.ged")"
+
 # Names come out in UTF-8 with their accents, whatever the file's encoding.
 for tree in utf16le.ged utf16be.ged; do
   run --input "$data/$tree" >/dev/null
