@@ -20,9 +20,9 @@ std::string UnknownLong(std::string_view arg, std::span<const OptionSpec> specs)
   const std::string_view name = arg.substr(2, arg.find('=') - 2);
   std::string possibilities;
   int matches = 0;
-  for (const OptionSpec& spec : specs) {
-    if (spec.name.starts_with(name)) {
-      possibilities += " '--" + std::string(spec.name) + "'";
+  for (const OptionSpec& option : specs) {
+    if (option.name.starts_with(name)) {
+      possibilities += " '--" + std::string(option.name) + "'";
       ++matches;
     }
   }
@@ -88,11 +88,11 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args,
       // that takes a value lacks it, one that takes none was given one.
       // (Implementations differ in the code they return for each.)
       if (optopt >= kFirstLong) {
-        const OptionSpec& spec = specs[static_cast<std::size_t>(optopt - kFirstLong)];
-        const std::string name = "'--" + std::string(spec.name) + "'";
+        const OptionSpec& option = specs[static_cast<std::size_t>(optopt - kFirstLong)];
+        const std::string name = "'--" + std::string(option.name) + "'";
         throw UsageError(
             "option " + name +
-            (spec.takes_value ? " requires an argument" : " doesn't allow an argument"));
+            (option.takes_value ? " requires an argument" : " doesn't allow an argument"));
       }
       if (optopt != 0) {
         const std::string letter = Quoted(std::string(1, static_cast<char>(optopt)));

@@ -125,6 +125,9 @@ int RunOrvane(int argc, char** argv) {
   QApplication qt(argc, argv);
   qInstallMessageHandler(nullptr);
   QApplication::setApplicationName(QString::fromStdString(title));
+  // Matches the windows to the desktop entry (the Wayland app id, and the
+  // window class named in the entry's StartupWMClass).
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.orvane.Orvane"));
   QApplication::setWindowIcon(MainIcon());
   QApplication::setFont(FormFont());
   InstallFormStyle();
