@@ -22,8 +22,8 @@ namespace orvane::cli {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: orvane-calc gedcom [--input FILE|-] [--output FILE|-] [--annotate OUT.ged]\n"
-    "                          [--delimiter ,|tab|;]\n"
+    "Usage: orvane-calc gedcom [--input FILE|-] [--output FILE|-]\n"
+    "                          [--annotate OUT.ged] [--delimiter ,|tab|;]\n"
     "\n"
     "Reckons every person of a GEDCOM family tree (5.5, 5.5.1 or 7.0) with the\n"
     "three reckonings of the window, and writes one row for each event of a\n"
