@@ -271,9 +271,11 @@ void Reckoner::PersonRows(std::size_t i, std::vector<ReportRow>& out,
   std::optional<LinePlace> dateless_birth;
   for (const Event& e : p.events) {
     if (e.tag == "BIRT") {
-      if (e.has_date_line)
+      // A BIRT with an empty DATE line (a 7.0 date given only as a PHRASE)
+      // gives no birth date, and takes no second DATE line either.
+      if (!e.date.empty())
         has_birth_date = true;
-      else if (!dateless_birth)
+      else if (!e.has_date_line && !dateless_birth)
         dateless_birth = e.place;
     }
     if (e.date.empty() && e.age.empty())

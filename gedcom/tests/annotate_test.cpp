@@ -85,6 +85,18 @@ TEST(WriteAnnotated, KeepsMixedLineEndsAndAMissingLastOne) {
   EXPECT_EQ(Annotated(in), want);
 }
 
+TEST(WriteAnnotated, ABirthWithAnEmptyDateGetsANewBirth) {
+  const std::string in =
+      "0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @I1@ INDI\n1 BIRT\n2 DATE\n3 PHRASE before the war\n"
+      "1 BURI\n2 DATE 6 JUN 1841\n2 AGE 40y 0m 0d\n0 TRLR\n";
+  const std::string want =
+      "0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @I1@ INDI\n1 BIRT\n2 DATE\n3 PHRASE before the war\n"
+      "1 BURI\n2 DATE 6 JUN 1841\n2 AGE 40y 0m 0d\n"
+      "1 BIRT\n2 DATE CAL 6 JUN 1801\n2 NOTE Estimated by Orvane from the age at BURI\n"
+      "0 TRLR\n";
+  EXPECT_EQ(Annotated(in), want);
+}
+
 TEST(WriteAnnotated, CopiesATreeWithNothingToAddByteForByte) {
   std::string in =
       "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME \xe2"
