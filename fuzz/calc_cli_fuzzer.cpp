@@ -10,8 +10,8 @@
 // standard error (0); a message ending in a full stop on standard error and
 // nothing on standard output (1); the problem and where the help is on
 // standard error (2). Any
-// exception escaping is a crash. Calls of the batch form are left out: they
-// read and write files.
+// exception escaping is a crash. Calls of the batch and gedcom forms are left
+// out: they read and write files (fuzz/gedcom_lines_fuzzer.cpp reads trees).
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string d_fmt(parts.front());
   const std::vector<std::string_view> args(parts.begin() + 1, parts.end());
   for (const std::string_view arg : args) {
-    if (arg == "batch")
+    if (arg == "batch" || arg == "gedcom")
       return 0;
   }
 
