@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 
-#include "reckoning/exceptions.h"
 #include "reckoning/regional_settings.h"
 #include "reckoning/update_command.h"
 
@@ -21,24 +20,14 @@ namespace chr = std::chrono;
 
 const FixedClock kToday{chr::year{2026} / 12 / 22};
 
-// The Age at Event mode over two date fields as the window holds them.
-class AgeForm final : public UpdateForm {
- public:
-  std::string birth, event, answer;
-
-  std::string BirthText() override { return birth; }
-  std::string EventText() override { return event; }
-  std::string YearsText() override { return "0"; }
-  std::string MonthsText() override { return "0"; }
-  std::string DaysText() override { return "0"; }
-  bool RBageChecked() override { return true; }
-  bool RbBirthChecked() override { return false; }
-  bool RBEventChecked() override { return false; }
-  bool AutoCopyChecked() override { return false; }
-  void SetAnswerText(const std::string& text) override { answer = text; }
-  void SelectAllAnswer() override {}
-  void CopyAnswerSelection() override {}
-};
+// The Age at Event mode over two date fields as the window holds them: the
+// answer text, or the shown message of the error.
+std::string AgeAnswer(const std::string& birth, const std::string& event,
+                      const TFormatSettings& s) {
+  const UpdateOutcome outcome =
+      RunUpdateCommand(UpdateMode::kAge, {birth, event, "0", "0", "0"}, s, kToday);
+  return outcome.ok() ? AnswerText(outcome.result) : MessageOf(*outcome.error) + ".";
+}
 
 // A date field's text for day, month and year in the order the settings
 // choose, with their separator in the two separator cells.
@@ -87,22 +76,12 @@ TEST(OddSettings, DateFieldsStayUsable) {
     EXPECT_EQ(DateOrderOf(s.ShortDateFormat), c.order);
 
     // Dates typed into the fields as these settings ask for them reckon.
-    AgeForm form;
-    form.birth = FieldText(s, "15", "03", "1950");
-    form.event = FieldText(s, "15", "03", "1990");
-    ASSERT_NO_THROW(RunUpdateCommand(form, s, kToday)) << form.birth << " " << form.event;
-    EXPECT_EQ(form.answer, "Years 40 Months 0 Days 0");
+    EXPECT_EQ(AgeAnswer(FieldText(s, "15", "03", "1950"), FieldText(s, "15", "03", "1990"), s),
+              "Years 40 Months 0 Days 0");
 
     // An empty field is refused with its own text, separators included.
-    AgeForm empty;
     const std::string blank = std::string("  ") + s.DateSeparator + "  " + s.DateSeparator + "    ";
-    empty.birth = empty.event = blank;
-    try {
-      RunUpdateCommand(empty, s, kToday);
-      ADD_FAILURE() << "an empty date was reckoned";
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(ShownMessage(e), "'" + blank + "' is not a valid date.");
-    }
+    EXPECT_EQ(AgeAnswer(blank, blank, s), "'" + blank + "' is not a valid date.");
   }
 }
 
@@ -121,11 +100,8 @@ TEST(OddSettings, LocaleThatDoesNotExistGivesTheDefaults) {
       EXPECT_EQ(s.ShortDateFormat, "m/d/yy");
     }
     // Whatever the locale, the settings keep the date fields usable.
-    AgeForm form;
-    form.birth = FieldText(s, "15", "03", "1950");
-    form.event = FieldText(s, "15", "03", "1990");
-    ASSERT_NO_THROW(RunUpdateCommand(form, s, kToday));
-    EXPECT_EQ(form.answer, "Years 40 Months 0 Days 0");
+    EXPECT_EQ(AgeAnswer(FieldText(s, "15", "03", "1950"), FieldText(s, "15", "03", "1990"), s),
+              "Years 40 Months 0 Days 0");
   }
   if (restore)
     setenv("LC_ALL", restore->c_str(), 1);
