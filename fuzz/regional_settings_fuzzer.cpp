@@ -1,6 +1,7 @@
 // The turning of regional key values into format settings: SettingsFromKeys
 // on arbitrary "sDate" and "sShortDate" values, and KeysFromCDateFormat on an
-// arbitrary C library short date format, followed through to settings.
+// arbitrary C library short date format and on the same bytes as a
+// browser's parts of a short date, followed through to settings.
 //
 // Input: the first byte's bit 0 says whether "sDate" is there and bit 1
 // whether "sShortDate" is; then come, separated by newlines, the value of
@@ -20,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/fuzz_check.h"
 #include "reckoning/conversions.h"
@@ -141,5 +143,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(first == 'd' || first == 'm' || first == 'y', what);
   }
   CheckSettings(from_c);
+
+  // The same bytes as a browser's parts of a short date (type U+001F value
+  // U+001E ...): what they become, and their settings.
+  const std::vector<orvane::DatePart> parts = orvane::DatePartsFromRecords(rest);
+  const RegionalKeys from_browser = orvane::KeysFromDateParts(parts);
+  if (from_browser.sShortDate) {
+    const std::string& format = *from_browser.sShortDate;
+    const std::string what = orvane::fuzz::Escaped(rest) + " gave " + Describe(from_browser);
+    FUZZ_CHECK(!format.empty(), what);
+    const char first = format.front();
+    FUZZ_CHECK(first == 'd' || first == 'm' || first == 'y', what);
+  }
+  CheckSettings(from_browser);
   return 0;
 }
