@@ -193,6 +193,19 @@ TEST(Batch, KeepsTheDelimiterAndLineEndsOfTheInput) {
            "event",
            "\xEF\xBB\xBF"
            "event,answer,error\n"},
+          // Records are copied in blocks: those shorter and longer than a
+          // block, and of its very length (the name makes them 63 to 65
+          // and 300 bytes), come out whole, quotes inside fields too.
+          {"records around the length of a block",
+           {"birth"},
+           "name,event\n" + std::string(52, 'a') + ",01/05/2000\n" + std::string(53, 'b') +
+               ",01/05/2000\n" + std::string(49, 'c') + "\"ab\"c,01/05/2000\n" +
+               std::string(289, 'd') + ",01/05/2000",
+           "name,event,answer,error\n" + std::string(52, 'a') +
+               ",01/05/2000,Abt 05 January 2000,\n" + std::string(53, 'b') +
+               ",01/05/2000,Abt 05 January 2000,\n" + std::string(49, 'c') +
+               "\"ab\"c,01/05/2000,Abt 05 January 2000,\n" + std::string(289, 'd') +
+               ",01/05/2000,Abt 05 January 2000,\n"},
       },
       kAnswered);
 }
