@@ -171,13 +171,6 @@ static_assert(DayFrom(1999, 12, 25) == CalendarDate{1999, 12, 26});
 static_assert(DayFrom(2000, 2, 30) == CalendarDate{2000, 3, 3});
 static_assert(DayFrom(2000, 1, -1) == CalendarDate{1999, 12, 31});
 static_assert(DayFrom(1, 1, -999) == CalendarDate{-2, 4, 7});
-
-// `a` when `first`, else `b`, chosen by a mask rather than a branch.
-constexpr std::int16_t Pick(bool first, std::int16_t a, std::int16_t b) {
-  const std::int32_t mask = -static_cast<std::int32_t>(first);
-  return Low16((a & mask) | (b & ~mask));
-}
-static_assert(Pick(true, -7, 5) == -7 && Pick(false, -7, 5) == 5);
 }  // namespace detail
 
 // The approximate date of birth: the event date less an age.
@@ -198,16 +191,16 @@ constexpr CalendarDate CalcBirthDate(CalendarDate event, std::int32_t years, std
   // month, until the day is 1 or more. That is the day that lies d - 1 days
   // from the first of the month on the line of 365-day years: the borrows
   // stop in the month that holds it, and leave the day of it.
-  // (Both ways are worked out and one is chosen without a branch: whether a
-  // date borrows is as good as random from one row of a batch to the next.)
-  const bool borrows = d < 1;
-  const CalendarDate borrowed = detail::DayFrom(y, m, borrows ? d - 1 : 0);
-  y = detail::Pick(borrows, borrowed.year, y);
-  m = detail::Pick(borrows, borrowed.month, m);
-  d = detail::Pick(borrows, borrowed.day, d);
+  if (d < 1) {
+    const CalendarDate borrowed = detail::DayFrom(y, m, d - 1);
+    y = borrowed.year;
+    m = borrowed.month;
+    d = borrowed.day;
+  }
   m = Low16(m - months);
   // As many wraps of 12 months back as bring m into [1, 12], all at once
-  // (none when m is 1 or more).
+  // (none when m is 1 or more). Without a branch: whether a month count
+  // wraps is as good as random from one row of a batch to the next.
   const std::int32_t wraps = std::max(12 - m, 0) / 12;
   y = Low16(y - wraps);
   m = Low16(m + 12 * wraps);
@@ -227,22 +220,24 @@ constexpr CalendarDate CalcEventDate(CalendarDate birth, std::int32_t years, std
   using detail::Low16;
   std::int16_t y = Low16(birth.year + years);
   std::int16_t m = Low16(birth.month + months);  // [1, 1011]
-  // As many wraps of 12 months on as bring m into [1, 12], all at once
-  // (none when m is 12 or less).
-  const std::int32_t wraps = std::max(m - 1, 0) / 12;
-  y = Low16(y + wraps);
-  m = Low16(m - 12 * wraps);
+  if (m > 12) {
+    // As many wraps of 12 months on as bring m into [1, 12], all at once.
+    const std::int32_t wraps = (m - 1) / 12;
+    y = Low16(y + wraps);
+    m = Low16(m - 12 * wraps);
+  }
   std::int16_t d = Low16(birth.day + days);  // [1, 1030]
 
   // Day carry: each carry passes the fixed length of the current month and
   // moves on, until the day lies within its month. That is the day d - 1
   // days on from the first of the month on the line of 365-day years.
-  // (Worked out always and chosen, as the borrow of CalcBirthDate is.)
-  const bool carries = d > MonthLength(m);
-  const CalendarDate carried = detail::DayFrom(y, m, carries ? d - 1 : 0);
-  return CalendarDate{detail::Pick(carries, carried.year, y),
-                      detail::Pick(carries, carried.month, m),
-                      detail::Pick(carries, carried.day, d)};
+  if (d > MonthLength(m)) {
+    const CalendarDate carried = detail::DayFrom(y, m, d - 1);
+    y = carried.year;
+    m = carried.month;
+    d = carried.day;
+  }
+  return CalendarDate{y, m, d};
 }
 
 }  // namespace orvane
