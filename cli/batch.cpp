@@ -399,6 +399,9 @@ int RunBatch(std::span<const std::string_view> args, std::istream& in, std::ostr
       writer.EndRecord();
     }
     writer.Flush();
+    // The input is read to its end: close it before the output takes its
+    // place, which it may be (Windows replaces no file that is still open).
+    file_source.reset();
     if (file_sink) {
       file_sink->Commit();
     } else if (!out.flush()) {
