@@ -22,6 +22,7 @@ endif()
 # prefix on its first call (once, however many calls start together).
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
   find_program(ORVANE_WINE wine REQUIRED)
+  find_program(ORVANE_WINESERVER wineserver REQUIRED)
   set(ORVANE_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/bin/wine-run
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
@@ -34,5 +35,8 @@ if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
     message(FATAL_ERROR "Wine does not start (${ORVANE_WINE}, prefix ${ORVANE_WINE_PREFIX})")
   endif()
 endif()
+set(ORVANE_NATIVE_CALC "" CACHE FILEPATH
+    "A native orvane-calc that the Windows one must agree with (build/orvane-calc)")
+
 # Test programs list their cases when the tests start, under Wine.
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
