@@ -47,6 +47,12 @@ void ProcessConsole::Open() {
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
+  // The C runtime writes an unbuffered stream byte by byte, and a console
+  // shows a character whose UTF-8 bytes come in separate writes as two
+  // wrong ones: buffer both (the error stream is flushed after each
+  // message all the same).
+  std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+  std::setvbuf(stderr, nullptr, _IOFBF, 1 << 12);
   // Zero where the process has no console (output to a file or a pipe).
   saved_output_code_page_ = GetConsoleOutputCP();
   saved_input_code_page_ = GetConsoleCP();
