@@ -5,26 +5,27 @@
 //                     [--date-separator C] [--short-date-format FORMAT]
 //
 // The input is delimited text with a header row (see cli/csv.h), from FILE
-// or standard input. Columns named birth, event, years, months and days (any
-// case, blanks around the name ignored) hold the texts of the five fields,
-// and --column FIELD=HEADER takes a field from a column of another name; a
-// field without a column holds its start text in every row. MODE (age, birth
-// or event) holds for every row; without it a column named mode gives each
-// row's own.
+// or standard input ("-" names it too). Columns named birth, event, years,
+// months and days (any case, blanks around the name ignored) hold the texts
+// of the five fields, and --column FIELD=HEADER takes a field from a column
+// of another name; a field without a column holds its start text in every
+// row. MODE (age, birth or event) holds for every row; without it a column
+// named mode gives each row's own.
 //
 // Each row runs `RunUpdateCommand` on a form that holds the row's texts,
 // exactly as the single form does with its arguments, so that the answers and
 // messages are the same. The output repeats each input row as it stands and
 // adds the columns answer and error (the message as the error box shows it),
-// in the input's delimiter and line ends, to FILE or standard output. A row
-// that fails has an empty answer; the rows after it are reckoned all the same.
-// An output FILE is written under a temporary name in its folder and renamed
-// into place only once complete.
+// in the input's delimiter and line ends, to FILE or standard output ("-"
+// too). A row that fails has an empty answer; the rows after it are reckoned
+// all the same. An output FILE goes through OutputTarget (cli/output_target.h):
+// it appears only once complete.
 //
 // Exit status: 0 when every row answered; 1 when any row failed, with the
-// count on standard error ("3 of 120 rows failed"); 2 for wrong usage, input
-// that is not delimited text (the message names the line) and output that
-// cannot be written, and then no output FILE is left behind.
+// count on standard error ("orvane-calc: 3 of 120 rows failed"); 2 for wrong
+// usage (thrown as UsageError, see cli/calc_cli.h), input that is not
+// delimited text (the message names the line) and output that cannot be
+// written, and then no output FILE is left behind.
 #pragma once
 
 #include <istream>

@@ -6,6 +6,12 @@
 #include <string>
 
 #include "cli/batch.h"
+#include "cli/errors.h"
+#include "cli/gedcom_answer.h"
+#include "cli/modes.h"
+#include "cli/options.h"
+#include "cli/output_target.h"
+#include "orvane_version.h"
 #include "reckoning/exceptions.h"
 #include "reckoning/update_command.h"
 
@@ -13,35 +19,72 @@ namespace orvane::cli {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: orvane-calc MODE [--birth TEXT] [--event TEXT] [--years TEXT]\n"
-    "                        [--months TEXT] [--days TEXT] [--gedcom]\n"
-    "                        [--date-separator C] [--short-date-format FORMAT]\n"
-    "       orvane-calc batch [MODE] [OPTION]...   (orvane-calc batch --help)\n"
-    "       orvane-calc --help | --version\n"
+    "Usage: orvane-calc MODE [OPTION]...\n"
+    "  or:  orvane-calc batch [MODE] [OPTION]...   (see orvane-calc batch --help)\n"
+    "  or:  orvane-calc --help | --version\n"
+    "Reckon as the Update button of the Orvane window does: an age at an event,\n"
+    "or an approximate date of birth or of an event.\n"
     "\n"
     "MODE is one of:\n"
     "  age     the age at the event, from --birth and --event\n"
     "  birth   the approximate date of birth, from --event and the age\n"
     "  event   the approximate date of the event, from --birth and the age\n"
     "\n"
-    "Each field takes the text its entry field would hold: a date as typed\n"
-    "(\"12/05/1990\"), a count of 0 to 999 (\" 40\"). A field not given holds\n"
-    "its start text: an empty date, or the count 0.\n"
+    "Options (a value follows as the next argument or after '='):\n"
+    "      --birth=TEXT       the date of birth, as typed (\"12/05/1990\")\n"
+    "      --event=TEXT       the date of the event\n"
+    "      --years=TEXT       the age: a count of 0 to 999 (\" 40\") of years,\n"
+    "      --months=TEXT        of months\n"
+    "      --days=TEXT          and of days\n"
+    "      --gedcom           write the answer as a GEDCOM value\n"
+    "      --date-separator=C          the date separator, instead of the locale's\n"
+    "      --short-date-format=FORMAT  the order of day, month and year, as in\n"
+    "                                    dd.mm.yyyy, instead of the locale's\n"
+    "  -h, --help             display this help and exit\n"
+    "      --version          output version information and exit\n"
+    "Long options may be shortened to any unambiguous beginning.\n"
     "\n"
-    "--gedcom writes the answer as a GEDCOM value: a date as \"CAL 26 DEC 1999\",\n"
-    "an age as \"40y 0m 0d\"; \"Birth On Or Before Event\" then goes to standard\n"
-    "error with exit status 1.\n"
+    "A field not given holds its start text: an empty date, or the count 0.\n"
+    "--gedcom writes a date as \"CAL 26 DEC 1999\", an age as \"40y 0m 0d\";\n"
+    "\"Birth On Or Before Event.\" then goes to standard error with status 1.\n"
+    "The order and separator of dates come from the locale's short date format.\n"
     "\n"
-    "The order and separator of dates come from the locale's short date\n"
-    "format; --date-separator and --short-date-format give them instead.\n"
-    "\n"
-    "Exit status: 0 answered, 1 the texts could not be reckoned, 2 wrong usage.\n";
+    "Exit status: 0 answered, 1 the texts could not be reckoned, 2 wrong usage\n"
+    "or output that could not be written.\n";
+
+// The forms that have a name of their own; every other call is the single form.
+constexpr std::array<Form, 1> kForms = {{{"batch", RunBatch}}};
+
+enum SingleOption : std::size_t {
+  kBirthOption,
+  kEventOption,
+  kYearsOption,
+  kMonthsOption,
+  kDaysOption,
+  kGedcomOption,
+  kDateSeparatorOption,
+  kShortDateFormatOption,
+  kHelpOption,
+  kVersionOption,
+};
+constexpr std::array<OptionSpec, 10> kSingleOptions = {{
+    {"birth", true},
+    {"event", true},
+    {"years", true},
+    {"months", true},
+    {"days", true},
+    {"gedcom", false},
+    {"date-separator", true},
+    {"short-date-format", true},
+    {"help", false, 'h'},
+    {"version", false},
+}};
 
 // The texts of the window's fields, as given on the command line.
 class ArgumentForm final : public UpdateForm {
  public:
   std::string birth, event, years = "0", months = "0", days = "0";
-  bool age = false, birth_mode = false, event_mode = false;
+  Mode mode = Mode::kAge;
   std::string answer;
 
   std::string BirthText() override { return birth; }
@@ -49,22 +92,94 @@ class ArgumentForm final : public UpdateForm {
   std::string YearsText() override { return years; }
   std::string MonthsText() override { return months; }
   std::string DaysText() override { return days; }
-  bool RBageChecked() override { return age; }
-  bool RbBirthChecked() override { return birth_mode; }
-  bool RBEventChecked() override { return event_mode; }
+  bool RBageChecked() override { return mode == Mode::kAge; }
+  bool RbBirthChecked() override { return mode == Mode::kBirth; }
+  bool RBEventChecked() override { return mode == Mode::kEvent; }
   bool AutoCopyChecked() override { return false; }
   void SetAnswerText(const std::string& text) override { answer = text; }
   void SelectAllAnswer() override {}
   void CopyAnswerSelection() override {}
 };
 
-int Usage(std::ostream& err, std::string_view problem) {
-  err << "orvane-calc: " << problem << "\n" << kUsage;
-  return kUsageError;
+// Writes `text` to standard output, then makes sure it went out.
+int Answer(std::ostream& out, std::string_view text) {
+  out << text;
+  FinishStandardOutput(out);
+  return kAnswered;
 }
 
-constexpr std::array<std::string_view, 12> kGedcomMonths = {
-    "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+int RunSingle(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
+              const Environment& env) {
+  const ParsedArguments parsed = ParseArguments(args, kSingleOptions);
+  ArgumentForm form;
+  std::optional<std::string> birth, event, separator, short_date_format;
+  bool gedcom = false;
+  for (const ParsedOption& option : parsed.options) {
+    switch (option.id) {
+      case kBirthOption:
+        birth = option.value;
+        break;
+      case kEventOption:
+        event = option.value;
+        break;
+      case kYearsOption:
+        form.years = option.value;
+        break;
+      case kMonthsOption:
+        form.months = option.value;
+        break;
+      case kDaysOption:
+        form.days = option.value;
+        break;
+      case kGedcomOption:
+        gedcom = true;
+        break;
+      case kDateSeparatorOption:
+        separator = option.value;
+        break;
+      case kShortDateFormatOption:
+        short_date_format = option.value;
+        break;
+      case kHelpOption:
+        return Answer(out, kUsage);
+      case kVersionOption:
+        return Answer(out, VersionText());
+    }
+  }
+  if (parsed.operands.empty())
+    throw UsageError("no MODE given (" + ModeChoices() + ")");
+  if (parsed.operands.size() > 1)
+    throw UsageError("unexpected argument '" + parsed.operands[1] + "'");
+  const std::optional<Mode> mode = ModeNamed(parsed.operands[0]);
+  if (!mode)
+    throw UsageError("unknown MODE '" + parsed.operands[0] + "' (" + ModeChoices() + ")");
+  form.mode = *mode;
+
+  const TFormatSettings settings = FormatSettingsFor(separator, short_date_format, env);
+
+  // A date field not given is empty: its separator cells show the separator.
+  const std::string empty_date = EmptyDateText(settings);
+  form.birth = birth.value_or(empty_date);
+  form.event = event.value_or(empty_date);
+
+  const SystemClock system_clock;
+  UpdateResult result;
+  try {
+    RunUpdateCommand(form, settings, env.clock ? *env.clock : system_clock, &result);
+  } catch (const Exception& e) {
+    err << ShownMessage(e) << "\n";
+    return kConversionError;
+  }
+  if (gedcom) {
+    const std::optional<std::string> value = GedcomAnswer(result);
+    if (!value) {
+      err << kNoGedcomForBirthAfterEvent << "\n";
+      return kConversionError;
+    }
+    return Answer(out, *value + "\n");
+  }
+  return Answer(out, form.answer + "\n");
+}
 
 }  // namespace
 
@@ -84,137 +199,27 @@ std::string EmptyDateText(const TFormatSettings& settings) {
   return std::string("  ") + settings.DateSeparator + "  " + settings.DateSeparator + "    ";
 }
 
-std::optional<std::string> GedcomAnswer(const UpdateResult& result) {
-  switch (result.kind) {
-    case UpdateResult::Kind::Age:
-      return IntToStr(result.age.years) + "y " + IntToStr(result.age.months) + "m " +
-             IntToStr(result.age.days) + "d";
-    case UpdateResult::Kind::BirthDate:
-    case UpdateResult::Kind::EventDate: {
-      const CalendarDate& d = result.date;
-      std::string text = "CAL ";
-      text += IntToStr(d.day);
-      text += ' ';
-      text += kGedcomMonths[static_cast<std::size_t>(d.month - 1)];
-      text += ' ';
-      text += IntToStr(d.year);
-      return text;
-    }
-    case UpdateResult::Kind::BirthAfterEvent:
-    case UpdateResult::Kind::None:
-      break;
-  }
-  return std::nullopt;
+std::string VersionText() {
+  return "orvane-calc (Orvane) " ORVANE_VERSION "\n" ORVANE_COPYRIGHT "\n" ORVANE_LICENSE_NOTICE;
 }
 
 int RunCalc(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
             const Environment& env) {
-  if (!args.empty() && args[0] == "batch")
-    return RunBatch(args.subspan(1), env.input ? *env.input : std::cin, out, err, env);
-
-  ArgumentForm form;
-  std::optional<std::string_view> mode;
-  std::optional<std::string> birth, event;
-  std::optional<std::string> separator, short_date_format;
-  bool gedcom = false;
-
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-      out << kUsage;
-      return kAnswered;
-    }
-    if (arg == "--version") {
-      out << "Orvane 1.0b\n";
-      return kAnswered;
-    }
-    if (arg == "--gedcom") {
-      gedcom = true;
-      continue;
-    }
-    if (arg.starts_with("--")) {
-      // "--name TEXT" or "--name=TEXT"; a value may be empty or begin with "-".
-      std::string_view name = arg;
-      std::optional<std::string> value;
-      if (const auto eq = arg.find('='); eq != std::string_view::npos) {
-        name = arg.substr(0, eq);
-        value = std::string(arg.substr(eq + 1));
-      }
-      std::optional<std::string>* target = nullptr;
-      std::string* field = nullptr;
-      if (name == "--birth") {
-        target = &birth;
-      } else if (name == "--event") {
-        target = &event;
-      } else if (name == "--years") {
-        field = &form.years;
-      } else if (name == "--months") {
-        field = &form.months;
-      } else if (name == "--days") {
-        field = &form.days;
-      } else if (name == "--date-separator") {
-        target = &separator;
-      } else if (name == "--short-date-format") {
-        target = &short_date_format;
-      } else if (name == "--gedcom") {
-        return Usage(err, "option '--gedcom' takes no value");
-      } else {
-        return Usage(err, "unknown option '" + std::string(name) + "'");
-      }
-      if (!value) {
-        if (i + 1 >= args.size())
-          return Usage(err, "option '" + std::string(name) + "' needs a value");
-        value = std::string(args[++i]);
-      }
-      if (target)
-        *target = std::move(*value);
-      if (field)
-        *field = std::move(*value);
-      continue;
-    }
-    if (mode)
-      return Usage(err, "unexpected argument '" + std::string(arg) + "'");
-    mode = arg;
-  }
-
-  if (!mode)
-    return Usage(err, "no MODE given");
-  if (*mode == "age") {
-    form.age = true;
-  } else if (*mode == "birth") {
-    form.birth_mode = true;
-  } else if (*mode == "event") {
-    form.event_mode = true;
-  } else {
-    return Usage(err, "unknown MODE '" + std::string(*mode) + "' (age, birth or event)");
-  }
-
-  const TFormatSettings settings = FormatSettingsFor(separator, short_date_format, env);
-
-  // A date field not given is empty: its separator cells show the separator.
-  const std::string empty_date = EmptyDateText(settings);
-  form.birth = birth.value_or(empty_date);
-  form.event = event.value_or(empty_date);
-
-  const SystemClock system_clock;
-  UpdateResult result;
+  std::string try_help = "orvane-calc --help";
   try {
-    RunUpdateCommand(form, settings, env.clock ? *env.clock : system_clock, &result);
-  } catch (const Exception& e) {
-    err << ShownMessage(e) << "\n";
-    return kConversionError;
-  }
-  if (gedcom) {
-    const std::optional<std::string> value = GedcomAnswer(result);
-    if (!value) {  // "Birth On Or Before Event"
-      err << form.answer << "\n";
-      return kConversionError;
+    for (const Form& form : kForms) {
+      if (!args.empty() && args[0] == form.name) {
+        try_help = "orvane-calc " + std::string(form.name) + " --help";
+        return form.run(args.subspan(1), env.input ? *env.input : std::cin, out, err, env);
+      }
     }
-    out << *value << "\n";
-    return kAnswered;
+    return RunSingle(args, out, err, env);
+  } catch (const UsageError& e) {
+    err << kProgramPrefix << e.what() << "\nTry '" << try_help << "' for more information.\n";
+  } catch (const FileError& e) {
+    err << kProgramPrefix << e.what() << "\n";
   }
-  out << form.answer << "\n";
-  return kAnswered;
+  return kUsageError;
 }
 
 }  // namespace orvane::cli

@@ -9,6 +9,11 @@
 // field not given holds its start text. The answer goes to standard output;
 // a conversion error goes to standard error as the error box would show it.
 // With --gedcom the answer is written as a GEDCOM value instead.
+//
+// Every form reads its arguments with ParseArguments (cli/options.h) and
+// reports wrong usage by throwing UsageError and files it cannot read or
+// write by throwing FileError (cli/errors.h); RunCalc turns them into the
+// message and exit status 2.
 #pragma once
 
 #include <functional>
@@ -38,7 +43,15 @@ struct Environment {
 int RunCalc(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
             const Environment& env = {});
 
-// What the single form and the batch form share.
+// A form with a name of its own, "orvane-calc NAME ...": `run` gets the
+// arguments after NAME and returns the exit status.
+struct Form {
+  std::string_view name;
+  int (*run)(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
+             std::ostream& err, const Environment& env);
+};
+
+// What the single form and the other forms share.
 
 // The format settings: the system's regional keys, with the options
 // --date-separator and --short-date-format standing in for them when given.
@@ -53,11 +66,8 @@ std::string EmptyDateText(const TFormatSettings& settings);
 // The start text of a number field.
 inline constexpr std::string_view kEmptyCountText = "0";
 
-// A reckoned result as a GEDCOM 5.5.1 value: a date as a date calculated
-// from an event date and an age, "CAL 26 DEC 1999" (the day without a
-// leading zero, the month by its GEDCOM abbreviation, the year as a number),
-// and an age in the AGE form, "40y 0m 0d". "Birth On Or Before Event" has no
-// GEDCOM form: nullopt, as when nothing was reckoned.
-std::optional<std::string> GedcomAnswer(const UpdateResult& result);
+// The answer to --version: "orvane-calc (Orvane) 1.0b", the copyright and
+// the licence.
+std::string VersionText();
 
 }  // namespace orvane::cli

@@ -53,8 +53,9 @@ done
 
 desktop=$share/applications/$id.desktop
 metainfo=$share/metainfo/$id.metainfo.xml
-manpage=$share/man/man1/orvane-calc.1
-for file in "$desktop" "$metainfo" "$manpage" "$share/icons/hicolor/scalable/apps/$id.svg"; do
+completion=$share/bash-completion/completions/orvane-calc
+for file in "$desktop" "$metainfo" "$share/man/man1/orvane.1" "$share/man/man1/orvane-calc.1" \
+  "$completion" "$share/icons/hicolor/scalable/apps/$id.svg"; do
   [[ -f $file ]] || fail "not installed: ${file#"$prefix"/}"
 done
 
@@ -72,9 +73,24 @@ if [[ -f $metainfo ]]; then
   fi
 fi
 
-if [[ -f $manpage ]]; then
-  check "manual page" bash -c 'MANWIDTH=80 man --warnings -l "$1" 2>&1 >/dev/null' _ "$manpage"
-fi
+for page in orvane orvane-calc; do
+  manpage=$share/man/man1/$page.1
+  [[ -f $manpage ]] &&
+    check "manual page $page(1)" bash -c 'MANWIDTH=80 man --warnings -l "$1" 2>&1 >/dev/null' _ "$manpage"
+done
+[[ -f $completion ]] && check "bash completion" bash -n "$completion"
+
+# One version everywhere: what the programs say is what the manual pages and
+# the AppStream release say.
+version=$("$prefix/bin/orvane-calc" --version | sed -n '1s/^orvane-calc (Orvane) //p')
+[[ -n $version && $("$prefix/bin/orvane" --version | head -1) == "orvane (Orvane) $version" ]] ||
+  fail "the two programs' versions differ"
+for page in orvane orvane-calc; do
+  grep -q "^\.TH .* \"Orvane $version\" " "$share/man/man1/$page.1" ||
+    fail "$page(1) does not say version $version"
+done
+grep -q "<release version=\"$version\"" "$metainfo" || fail "the AppStream release is not $version"
+[[ -n $version ]] && pass "version $version in both programs, the manual pages and AppStream"
 
 # Each PNG is a PNG of its size: the width and height of its header.
 for size in 16 32 48 64 128 256; do

@@ -8,7 +8,8 @@
 // Checked: every call ends with one of the three exit statuses, and with
 // output that fits it: an answer line on standard output and nothing on
 // standard error (0); a message ending in a full stop on standard error and
-// nothing on standard output (1); a usage message on standard error (2). Any
+// nothing on standard output (1); the problem and where the help is on
+// standard error (2). Any
 // exception escaping is a crash. Calls of the batch form are left out: they
 // read and write files.
 #include <chrono>
@@ -69,7 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(o.empty() && e.ends_with(".\n"), what);
       break;
     case orvane::cli::kUsageError:
-      FUZZ_CHECK(o.empty() && e.starts_with("orvane-calc: "), what);
+      // The problem, then where the help is.
+      FUZZ_CHECK(o.empty() && e.starts_with("orvane-calc: ") &&
+                     e.ends_with("--help' for more information.\n"),
+                 what);
       break;
     default:
       FUZZ_CHECK(false, what);

@@ -4,8 +4,9 @@
 //
 // Input: the first byte is the date separator (one that the regional
 // settings could not give becomes "/"); every following byte is one step,
-// some taking the bytes after them as arguments, into one of two fields, a
-// date field and a number field (the date field first):
+// some taking the bytes after them as arguments, into one of three fields, a
+// date field, a number field and a year-first date field (the date field
+// first):
 //
 //   0-9  type that digit          s   type the separator
 //   x    type the next byte       u   type the code point of the next 4 bytes
@@ -20,7 +21,7 @@
 //        (then a click on the cell of the next byte), or back after a failed
 //        validation
 //   Z    lay in the next n bytes as a start text (n the next byte)
-//   w    go to the other field
+//   w    go to the next field
 //
 // Other bytes are typed as characters.
 #include <algorithm>
@@ -108,16 +109,44 @@ const std::u32string& LongText() {
   return text;
 }
 
+enum class Kind { Date, Number, YearFirstDate };
+
+std::string_view MaskOf(Kind kind) {
+  switch (kind) {
+    case Kind::Date:
+      return orvane::DateFieldFor(orvane::DateOrder::DayMonthYear).edit_mask;
+    case Kind::YearFirstDate:
+      return orvane::DateFieldFor(orvane::DateOrder::YearMonthDay).edit_mask;
+    case Kind::Number:
+      break;
+  }
+  return "999;0;_";
+}
+
+std::string_view StartOf(Kind kind) {
+  switch (kind) {
+    case Kind::Date:
+      return orvane::DateFieldFor(orvane::DateOrder::DayMonthYear).start_text;
+    case Kind::YearFirstDate:
+      return orvane::DateFieldFor(orvane::DateOrder::YearMonthDay).start_text;
+    case Kind::Number:
+      break;
+  }
+  return "0";
+}
+
 class Field {
  public:
-  Field(bool date, char separator)
-      : date_(date),
+  Field(Kind kind, char separator)
+      : date_(kind != Kind::Number),
+        year_first_(kind == Kind::YearFirstDate),
         separator_(separator),
-        model_(date ? "!99/99/0000;1;_" : "999;0;_", separator) {
-    model_.SetText(date ? "  /  /    " : "0");
+        model_(MaskOf(kind), separator) {
+    model_.SetText(StartOf(kind));
   }
 
   MaskModel& Model() { return model_; }
+  const MaskModel& Model() const { return model_; }
 
   // What every state of the field must keep.
   void Check(const std::string& step) const {
@@ -165,11 +194,14 @@ class Field {
                what);
   }
 
-  bool IsSeparatorCell(int i) const { return date_ && (i == 2 || i == 5); }
-  bool IsRequiredCell(int i) const { return date_ && i >= 6; }
+  bool IsSeparatorCell(int i) const {
+    return date_ && (year_first_ ? (i == 4 || i == 7) : (i == 2 || i == 5));
+  }
+  bool IsRequiredCell(int i) const { return date_ && (year_first_ ? i < 4 : i >= 6); }
 
  private:
   bool date_;
+  bool year_first_;
   char separator_;
   MaskModel model_;
 };
@@ -204,10 +236,14 @@ void Validating(Field& field, bool enter, const std::string& step) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Steps steps(data, size);
   const char separator = UsableSeparator(static_cast<char>(steps.Byte()));
-  Field date(true, separator), number(false, separator);
-  Field* field = &date;
+  Field date(Kind::Date, separator), number(Kind::Number, separator),
+      year_first(Kind::YearFirstDate, separator);
+  Field* const fields[] = {&date, &number, &year_first};
+  std::size_t current = 0;
+  Field* field = fields[current];
   date.Check("start");
   number.Check("start");
+  year_first.Check("start");
 
   while (!steps.Done()) {
     const auto op = static_cast<char>(steps.Byte());
@@ -216,8 +252,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int before_start = m.SelStart();
     const bool before_selection = m.SelLength() >= 2;
     const bool before_changed = m.Changed();
-    Field& other = field == &date ? number : date;
-    const std::string other_before = other.Model().Display();
+    std::string others_before;
+    for (const Field* f : fields) {
+      if (f != field)
+        others_before += f->Model().Display();
+    }
     std::string step = std::string("step '") + orvane::fuzz::Escaped(std::string(1, op)) + "'";
     const auto typed = [&](char32_t c) {
       const KeyOutcome outcome = m.TypeChar(c);
@@ -344,17 +383,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(m.Changed() == before_changed, step);
         break;
       case 'w':
-        field = field == &date ? &number : &date;
+        current = (current + 1) % std::size(fields);
+        field = fields[current];
         break;
       default:
         typed(static_cast<unsigned char>(op));
         break;
     }
-    // No step touches the other field.
-    if (op != 'w')
-      FUZZ_CHECK(other.Model().Display() == other_before, step);
-    date.Check(step);
-    number.Check(step);
+    // No step touches the other fields.
+    if (op != 'w') {
+      std::string others_after;
+      for (const Field* f : fields) {
+        if (f != field)
+          others_after += f->Model().Display();
+      }
+      FUZZ_CHECK(others_after == others_before, step);
+    }
+    for (const Field* f : fields)
+      f->Check(step);
   }
   return 0;
 }

@@ -14,6 +14,8 @@
 #include <QRect>
 #include <QSize>
 
+#include "windows/form_style.h"
+
 class QCloseEvent;
 class QFrame;
 class QKeyEvent;
@@ -35,7 +37,13 @@ class TAboutBox : public QDialog {
   Q_OBJECT
 
  public:
-  TAboutBox();
+  // The box in `font` (its labels take it, bold and italic where designed),
+  // laid out for it.
+  explicit TAboutBox(const QFont& font = FormFont());
+
+  // The factor by which the designed coordinates are scaled: 1 at the
+  // design's text height (see form_layout.h). Final once the box has shown.
+  double Scale() const { return scale_; }
 
   // Makes the box visible, brings it to the front and activates it. The first
   // time it is centred on its screen; after that it keeps whatever position it
@@ -49,14 +57,14 @@ class TAboutBox : public QDialog {
 
   // The controls, in the order of the layout. Panel1 and OKButton lie on the
   // window; the others lie on Panel1.
-  QFrame* Panel1;
-  QLabel* ProgramIcon;
-  QLabel* ProductName;
-  QLabel* Version;
-  QLabel* Copyright;
-  QLabel* Comments;
-  QPushButton* OKButton;
-  QLabel* Label1;
+  QFrame* Panel1 = nullptr;
+  QLabel* ProgramIcon = nullptr;
+  QLabel* ProductName = nullptr;
+  QLabel* Version = nullptr;
+  QLabel* Copyright = nullptr;
+  QLabel* Comments = nullptr;
+  QPushButton* OKButton = nullptr;
+  QLabel* Label1 = nullptr;
 
  public Q_SLOTS:
   // Close About (clicked, or pressed by Enter or Space): hides the box.
@@ -69,12 +77,20 @@ class TAboutBox : public QDialog {
   void closeEvent(QCloseEvent* event) override;
   // Escape does nothing: the box has no cancel button.
   void keyPressEvent(QKeyEvent* event) override;
+  // Enter with a modifier held presses no button.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CentreOnScreen();
-  // Sizes the labels and sets the picture; once, before the box first shows.
+  // Sizes the labels, scales the box until every text fits and sets the
+  // picture; once, before the box first shows.
   void LayOut();
+  // Puts the box and its controls at their designed places scaled by `scale`.
+  void Place(double scale);
+  // The colours from the palette's roles.
+  void ApplyColours();
 
+  double scale_ = 1.0;
   bool placed_ = false;              // centred at the first showing
   bool laid_out_ = false;            // labels sized and picture set
   bool centre_when_framed_ = false;  // first centred before the frame was known

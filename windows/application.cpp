@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 
 #include "reckoning/exceptions.h"
 #include "reckoning/regional_settings.h"
 #include "windows/about_box.h"
+#include "windows/command_line.h"
 #include "windows/display_check.h"
 #include "windows/form_style.h"
 #include "windows/main_window.h"
@@ -107,6 +109,8 @@ int TApplication::Run() {
 }
 
 int RunOrvane(int argc, char** argv) {
+  if (const std::optional<int> answered = AnswerInformationOptions(argc, argv))
+    return *answered;
   // Start-up step 1: the run-time services, the regional settings (read once,
   // before any window), and the application object.
   const TFormatSettings settings = SettingsFromKeys(ReadSystemRegionalKeys());
@@ -121,6 +125,9 @@ int RunOrvane(int argc, char** argv) {
   QApplication qt(argc, argv);
   qInstallMessageHandler(nullptr);
   QApplication::setApplicationName(QString::fromStdString(title));
+  // Matches the windows to the desktop entry (the Wayland app id, and the
+  // window class named in the entry's StartupWMClass).
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.orvane.Orvane"));
   QApplication::setWindowIcon(MainIcon());
   QApplication::setFont(FormFont());
   InstallFormStyle();

@@ -1,34 +1,51 @@
-// The look that both windows share: the form font and the scaling of the
-// designed coordinates to the display.
+// The look that both windows share: the form font, its measure, and the
+// style of the controls.
 //
 // The windows were laid out for a font whose digit "0" is 13 pixels high (on
 // a display of 96 pixels per inch). Every control edge is scaled by the ratio
-// of the actual height of "0" in the form font to 13.
+// of the actual text height of the form font to 13 (see form_layout.h).
 #pragma once
 
 #include <QFont>
 #include <QRect>
 
+class QKeyEvent;
+class QWidget;
+
 namespace orvane::win {
 
-// "MS Sans Serif" where it is installed, else the nearest in metrics
-// (Liberation Sans), at a character height of 11 pixels, regular.
+// The text height of the design: controls stand at their designed
+// coordinates when the form font measures this.
+inline constexpr int kDesignedTextHeight = 13;
+
+// The font of both windows. Where the desktop names a general font (a
+// platform theme such as qt6ct, KDE's or GNOME's), that font, so that a user
+// who chose large or particular type gets it here too; otherwise "MS Sans
+// Serif" where it is installed, else the nearest in metrics (Liberation
+// Sans), at a character height of 11 pixels, regular.
 QFont FormFont();
+
+// The design's own font: "MS Sans Serif" or Liberation Sans, 11 pixels.
+QFont DesignFont();
 
 // The height of a font's character cell, the measure of the design (13).
 int FormTextHeight(const QFont& font);
 
-// The scale factor of designed coordinates: FormTextHeight(FormFont()) / 13.
-double FormScale();
+// Gives `w` and every widget inside it the font `font`, whatever fonts the
+// platform theme sets for particular widget classes.
+void ApplyFont(QWidget* w, const QFont& font);
+
+// The keyboard modifiers of a key press, the keypad flag left out.
+Qt::KeyboardModifiers Modifiers(const QKeyEvent& key);
 
 // Makes the windows' style the application's style; call once a QApplication
 // exists and before any window is made.
 void InstallFormStyle();
 
-// A designed length or coordinate, scaled to the display.
-int Scaled(int designed);
+// A designed length or coordinate, scaled by `scale`.
+int Scaled(int designed, double scale);
 
-// A designed rectangle, each edge scaled.
-QRect ScaledRect(int left, int top, int width, int height);
+// A designed rectangle, each edge scaled by `scale`.
+QRect ScaledRect(const QRect& designed, double scale);
 
 }  // namespace orvane::win

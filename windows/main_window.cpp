@@ -14,54 +14,76 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
+#include "orvane_version.h"
 #include "windows/about_box.h"
 #include "windows/application.h"
 #include "windows/error_box.h"
+#include "windows/focus_order.h"
+#include "windows/form_layout.h"
 #include "windows/form_style.h"
+#include "windows/mask_model.h"
 #include "windows/masked_edit.h"
 #include "windows/pictures.h"
 
 namespace orvane::win {
 namespace {
 
-constexpr char kDateMask[] = "!99/99/0000;1;_";
 constexpr char kNumberMask[] = "999;0;_";
-constexpr char kEmptyDate[] = "  /  /    ";
 
 // The designed outer frame of the window, in screen pixels.
 constexpr QRect kOuterGeometry(221, 383, 311, 204);
 
-// Places a control at its designed (scaled) rectangle, grown where its text
-// needs more room in the font actually used, so that no text is clipped.
-void Place(QWidget* w, int left, int top, int width, int height) {
-  QRect r = ScaledRect(left, top, width, height);
-  const QSize needed = w->sizeHint();
-  if (qobject_cast<QLineEdit*>(w) == nullptr) {
-    r.setWidth(std::max(r.width(), needed.width()));
-  }
-  r.setHeight(std::max(r.height(), needed.height()));
-  w->setGeometry(r);
-}
+// The designed pixels a label keeps free between its text and the control
+// beside it.
+constexpr int kLabelClearance = 2;
 
-// An entry field is wide enough for its whole display.
-void PlaceField(QLineEdit* w, int left, int top, int width, int height) {
-  Place(w, left, top, width, height);
-  const int frame = w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w);
-  const QMargins m = w->textMargins();
-  // Two pixels of the control's own margin each side, and one for the cursor.
-  const int needed =
-      w->fontMetrics().horizontalAdvance(w->text()) + 2 * frame + m.left() + m.right() + 2 * 2 + 1;
-  if (w->width() < needed)
-    w->resize(needed, w->height());
-}
+// The longest answers the Update command writes, which the answer box shows
+// whole.
+constexpr const char* kLongestAnswers[] = {"Years 999 Months 11 Days 30", "Abt 30 September 9999"};
 
-QLabel* MakeLabel(QWidget* parent, const char* text, int left, int top, int width, int height) {
+QLabel* MakeLabel(QWidget* parent, const char* text) {
   auto* label = new QLabel(QString::fromUtf8(text), parent);
   label->setAutoFillBackground(true);  // opaque, in the window's colour
   label->setTextFormat(Qt::PlainText);
-  Place(label, left, top, width, height);
   return label;
+}
+
+// The width a line edit needs to show `text` whole.
+int LineEditWidthFor(const QLineEdit* w, const QString& text) {
+  const int frame = w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w);
+  const QMargins m = w->textMargins();
+  // Two pixels of the control's own margin each side, and one for the cursor.
+  return w->fontMetrics().horizontalAdvance(text) + 2 * frame + m.left() + m.right() + 2 * 2 + 1;
+}
+
+// What a control's text needs in the font it has.
+QSize NeededSize(const QWidget* w) {
+  if (qobject_cast<const QFrame*>(w) && !qobject_cast<const QLabel*>(w))
+    return {};  // the panel has no text
+  if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+    int width = LineEditWidthFor(edit, edit->text());
+    if (qobject_cast<const TMaskEdit*>(w)) {
+      // Every cell filled with the widest digit: in many fonts a digit is
+      // wider than the blank it replaces.
+      QChar widest = QLatin1Char('0');
+      for (char d = '1'; d <= '9'; ++d) {
+        if (edit->fontMetrics().horizontalAdvance(QLatin1Char(d)) >
+            edit->fontMetrics().horizontalAdvance(widest)) {
+          widest = QLatin1Char(d);
+        }
+      }
+      const QString filled = QString(edit->text()).replace(QLatin1Char('_'), widest);
+      width = std::max(width, LineEditWidthFor(edit, filled));
+    }
+    if (qobject_cast<const AnswerEdit*>(w)) {
+      for (const char* answer : kLongestAnswers)
+        width = std::max(width, LineEditWidthFor(edit, QString::fromLatin1(answer)));
+    }
+    return {width, edit->sizeHint().height()};
+  }
+  return w->sizeHint();
 }
 
 }  // namespace
@@ -75,14 +97,19 @@ void AnswerEdit::focusInEvent(QFocusEvent* event) {
   }
 }
 
-TOrvaneFm::TOrvaneFm(const TFormatSettings& settings, const Clock& clock)
-    : settings_(settings), clock_(clock) {
+void AnswerEdit::keyPressEvent(QKeyEvent* event) {
+  // Alt+X would otherwise type "x" over the selected answer.
+  if ((Modifiers(*event) & (Qt::AltModifier | Qt::MetaModifier)) && !event->text().isEmpty()) {
+    event->ignore();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+TOrvaneFm::TOrvaneFm(TFormatSettings settings, const Clock& clock, const QFont& font)
+    : settings_(std::move(settings)), clock_(clock) {
   setObjectName(QStringLiteral("OrvaneFm"));
-  setWindowTitle(QStringLiteral("Orvane 1.0b"));
-  setFont(FormFont());
-  QPalette face = palette();
-  face.setColor(QPalette::Window, face.color(QPalette::Button));
-  setPalette(face);
+  setWindowTitle(QStringLiteral("Orvane " ORVANE_VERSION));
 
   // The controls stand on a content area that scrolls when the window is made
   // smaller than the area they cover; resizing moves none of them.
@@ -95,78 +122,60 @@ TOrvaneFm::TOrvaneFm(const TFormatSettings& settings, const Clock& clock)
   scroll_->setFocusPolicy(Qt::NoFocus);
   content_ = new QWidget;
   content_->setAutoFillBackground(true);
-  content_->setPalette(face);
   QWidget* const c = content_;
 
   // Created in stacking order: later controls lie above earlier ones.
-  Label1 = MakeLabel(c, "Date Of  Birth", 8, 16, 64, 13);
-  Label2 = MakeLabel(c, "Date Of Event", 8, 48, 68, 13);
-  Label3 = MakeLabel(c, "Age at Event", 8, 80, 62, 13);
-  Label4 = MakeLabel(c, "Calculate", 160, 8, 44, 13);  // covered by Panel1
-  Label5 = MakeLabel(c, "Years", 80, 80, 27, 13);
-  Label6 = MakeLabel(c, "Months", 80, 104, 35, 13);
-  Label7 = MakeLabel(c, "Days", 80, 128, 24, 13);
+  Label1 = MakeLabel(c, "Date Of  Birth");
+  Label2 = MakeLabel(c, "Date Of Event");
+  Label3 = MakeLabel(c, "Age at Event");
+  Label4 = MakeLabel(c, "Calculate");  // covered by Panel1
+  Label5 = MakeLabel(c, "Years");
+  Label6 = MakeLabel(c, "Months");
+  Label7 = MakeLabel(c, "Days");
 
   Panel1 = new QFrame(c);
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
   Panel1->setLineWidth(1);
   Panel1->setAutoFillBackground(true);
-  Panel1->setGeometry(ScaledRect(152, 8, 97, 81));
 
   const char sep = settings_.DateSeparator;
-  Birth = new TMaskEdit(QString::fromLatin1(kDateMask), sep, c);
-  Event = new TMaskEdit(QString::fromLatin1(kDateMask), sep, c);
+  const DateField date = DateFieldFor(DateOrderOf(settings_.ShortDateFormat));
+  const QString date_mask =
+      QString::fromLatin1(date.edit_mask.data(), static_cast<qsizetype>(date.edit_mask.size()));
+  Birth = new TMaskEdit(date_mask, sep, c);
+  Event = new TMaskEdit(date_mask, sep, c);
   Years = new TMaskEdit(QString::fromLatin1(kNumberMask), sep, c);
-  Birth->SetStartText(kEmptyDate);
-  Event->SetStartText(kEmptyDate);
+  Birth->SetStartText(date.start_text);
+  Event->SetStartText(date.start_text);
   Years->SetStartText("0");
-  PlaceField(Birth, 80, 8, 65, 21);
-  PlaceField(Event, 80, 40, 65, 21);
-  PlaceField(Years, 120, 72, 25, 21);
 
   BitBtn1 = new QPushButton(UpdateGlyph(true), QStringLiteral("&Update"), c);
   BitBtn1->setDefault(true);
   BitBtn1->setAutoDefault(true);
   BitBtn1->setIconSize(QSize(16, 16));
-  Place(BitBtn1, 200, 144, 97, 25);
 
   Answer = new AnswerEdit(c);
-  Place(Answer, 8, 144, 185, 21);
 
   RBage = new QRadioButton(QStringLiteral("Age at Event"), c);
   RbBirth = new QRadioButton(QStringLiteral("Birth Date"), c);
   RBEvent = new QRadioButton(QStringLiteral("Event Date"), c);
   for (QRadioButton* rb : {RBage, RbBirth, RBEvent})
     rb->setAutoFillBackground(true);
-  Place(RBage, 160, 16, 81, 17);
-  Place(RbBirth, 160, 40, 81, 17);
-  Place(RBEvent, 160, 64, 81, 17);
-  // The panel frames its radio buttons, also when they had to grow.
-  QRect frame = Panel1->geometry();
-  for (QRadioButton* rb : {RBage, RbBirth, RBEvent}) {
-    frame.setRight(std::max(frame.right(), rb->geometry().right() + Scaled(2)));
-  }
-  Panel1->setGeometry(frame);
 
   Months = new TMaskEdit(QString::fromLatin1(kNumberMask), sep, c);
   Months->SetStartText("0");
-  PlaceField(Months, 120, 96, 25, 21);
   Days = new TMaskEdit(QString::fromLatin1(kNumberMask), sep, c);
   Days->SetStartText("0");
-  PlaceField(Days, 120, 120, 25, 21);
 
   AutoCopy = new QCheckBox(QStringLiteral("Auto Copy To Clipboard "), c);
   AutoCopy->setAutoFillBackground(true);
-  Place(AutoCopy, 152, 104, 137, 17);
 
   Button1 = new QPushButton(QStringLiteral("About"), c);
   Button1->setAutoDefault(true);
-  Place(Button1, 256, 8, 41, 25);
   CloseButton = new QPushButton(QStringLiteral("Close"), c);
   CloseButton->setAutoDefault(true);
-  Place(CloseButton, 256, 40, 41, 25);
 
-  // A screen reader announces each field by its label.
+  // A screen reader announces each control by its label.
   Label1->setBuddy(Birth);
   Label2->setBuddy(Event);
   Label5->setBuddy(Years);
@@ -178,14 +187,16 @@ TOrvaneFm::TOrvaneFm(const TFormatSettings& settings, const Clock& clock)
   Months->setAccessibleName(QStringLiteral("Age at event, months"));
   Days->setAccessibleName(QStringLiteral("Age at event, days"));
   Answer->setAccessibleName(QStringLiteral("Answer"));
+  Panel1->setAccessibleName(QStringLiteral("Calculate"));
 
-  // The content covers every control; beyond that the window scrolls.
-  QRect covered;
-  for (QObject* child : c->children()) {
-    if (auto* w = qobject_cast<QWidget*>(child))
-      covered |= w->geometry();
-  }
-  c->setMinimumSize(covered.right() + 1, covered.bottom() + 1);
+  // One font for every control, whatever fonts the platform theme gives to
+  // particular widget classes; the entry fields space their cells apart.
+  ApplyFont(this, font);
+  ApplyFont(content_, font);
+  for (TMaskEdit* field : {Birth, Event, Years, Months, Days})
+    field->setFont(TMaskEdit::CellFont(font));
+  ApplyColours();
+  LayOut();
   scroll_->setWidget(c);
 
   for (QWidget* w : TabOrder())
@@ -201,6 +212,52 @@ TOrvaneFm::TOrvaneFm(const TFormatSettings& settings, const Clock& clock)
 
 TOrvaneFm::~TOrvaneFm() = default;
 
+std::vector<std::pair<QWidget*, QRect>> TOrvaneFm::DesignedControls() const {
+  return {
+      {Label1, {8, 16, 64, 13}},    {Label2, {8, 48, 68, 13}},   {Label3, {8, 80, 62, 13}},
+      {Label4, {160, 8, 44, 13}},   {Label5, {80, 80, 27, 13}},  {Label6, {80, 104, 35, 13}},
+      {Label7, {80, 128, 24, 13}},  {Panel1, {152, 8, 97, 81}},  {Birth, {80, 8, 65, 21}},
+      {Event, {80, 40, 65, 21}},    {Years, {120, 72, 25, 21}},  {BitBtn1, {200, 144, 97, 25}},
+      {Answer, {8, 144, 185, 21}},  {RBage, {160, 16, 81, 17}},  {RbBirth, {160, 40, 81, 17}},
+      {Months, {120, 96, 25, 21}},  {Days, {120, 120, 25, 21}},  {AutoCopy, {152, 104, 137, 17}},
+      {RBEvent, {160, 64, 81, 17}}, {Button1, {256, 8, 41, 25}}, {CloseButton, {256, 40, 41, 25}},
+  };
+}
+
+void TOrvaneFm::LayOut() {
+  const auto designed = DesignedControls();
+  std::vector<DesignedControl> form;
+  QRect extent;
+  for (const auto& [w, rect] : designed) {
+    // A label's text keeps a little room before the control it heads.
+    form.push_back({rect, NeededSize(w), qobject_cast<QLabel*>(w) ? kLabelClearance : 0});
+    extent |= rect;
+  }
+  // The designed area: the controls with the margin of the left column
+  // around them.
+  const int margin = extent.left();
+  const QRect area(0, 0, extent.right() + 1 + margin, extent.bottom() + 1 + margin);
+  scale_ = FitScale(form, area, FormTextHeight(Label1->font()) / double(kDesignedTextHeight));
+  const std::vector<QRect> placed = PlaceControls(form, scale_);
+  QRect covered;
+  for (std::size_t i = 0; i < designed.size(); ++i) {
+    designed[i].first->setGeometry(placed[i]);
+    covered |= placed[i];
+  }
+  // The content covers every control; beyond that the window scrolls.
+  content_->setMinimumSize(covered.right() + 1, covered.bottom() + 1);
+}
+
+void TOrvaneFm::ApplyColours() {
+  // The window and its labels in the button-face colour of the palette, so
+  // that a dark desktop palette gives a dark window with light text.
+  QPalette face = QApplication::palette(this);
+  face.setColor(QPalette::Window, face.color(QPalette::Button));
+  face.setColor(QPalette::WindowText, face.color(QPalette::ButtonText));
+  setPalette(face);
+  content_->setPalette(face);
+}
+
 std::vector<QWidget*> TOrvaneFm::TabOrder() const {
   return {Birth,   Event,   Years,    Months, Days,    BitBtn1,    RBage,
           RbBirth, RBEvent, AutoCopy, Answer, Button1, CloseButton};
@@ -214,17 +271,15 @@ bool TOrvaneFm::IsTabStop(QWidget* w) const {
 
 void TOrvaneFm::MoveFocus(QWidget* from, bool forward, bool stops_only, Qt::FocusReason reason) {
   const std::vector<QWidget*> order = TabOrder();
-  const auto n = static_cast<int>(order.size());
-  int i = static_cast<int>(std::find(order.begin(), order.end(), from) - order.begin());
-  if (i == n)
-    i = forward ? n - 1 : 0;  // from outside the order: start at its ends
-  for (int step = 1; step <= n; ++step) {
-    QWidget* next = order[static_cast<std::size_t>(((i + (forward ? step : -step)) % n + n) % n)];
-    if (!stops_only || IsTabStop(next)) {
-      next->setFocus(reason);
-      return;
-    }
+  std::vector<bool> stops;
+  std::optional<std::size_t> at;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    stops.push_back(IsTabStop(order[i]));
+    if (order[i] == from)
+      at = i;
   }
+  if (const auto next = NextInTabOrder(stops, at, forward, stops_only))
+    order[*next]->setFocus(reason);
 }
 
 bool TOrvaneFm::focusNextPrevChild(bool next) {
@@ -240,7 +295,11 @@ bool TOrvaneFm::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     auto* w = qobject_cast<QWidget*>(watched);
     const bool button = qobject_cast<QAbstractButton*>(watched) != nullptr;
-    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    const Qt::KeyboardModifiers mods = Modifiers(*key);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    // Enter presses a push button only with no modifier held.
+    if (enter && mods != Qt::NoModifier && qobject_cast<QPushButton*>(watched))
+      return true;
     // Arrows on a radio button, the check box or a push button move the focus
     // to the next or previous control in tab order, stop or not.
     if (button && mods == Qt::NoModifier) {
@@ -263,7 +322,7 @@ bool TOrvaneFm::eventFilter(QObject* watched, QEvent* event) {
 
 void TOrvaneFm::keyPressEvent(QKeyEvent* event) {
   // Enter that no control kept for itself presses the default button.
-  const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+  const Qt::KeyboardModifiers mods = Modifiers(*event);
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
     BitBtn1->click();
     return;
@@ -309,6 +368,8 @@ void TOrvaneFm::changeEvent(QEvent* event) {
 }
 
 bool TOrvaneFm::event(QEvent* event) {
+  if (event->type() == QEvent::ApplicationPaletteChange && content_ != nullptr)
+    ApplyColours();  // the desktop's colours changed
   const bool handled = QWidget::event(event);
   // A window manager tells the frame only once it has framed the shown
   // window; then the client area is made what the outer size leaves, once.

@@ -10,11 +10,13 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <utility>
 #include <vector>
 
 #include "reckoning/clock.h"
 #include "reckoning/conversions.h"
 #include "reckoning/update_command.h"
+#include "windows/form_style.h"
 
 class QCheckBox;
 class QFrame;
@@ -28,7 +30,8 @@ namespace orvane::win {
 class TMaskEdit;
 
 // The answer box: selects its whole text whenever it receives the focus
-// other than by a mouse click (or the window coming back).
+// other than by a mouse click (or the window coming back). A character typed
+// with Alt or Super held is a shortcut, never text.
 class AnswerEdit final : public QLineEdit {
   Q_OBJECT
  public:
@@ -36,36 +39,38 @@ class AnswerEdit final : public QLineEdit {
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 class TOrvaneFm final : public QWidget, public UpdateForm {
   Q_OBJECT
  public:
-  TOrvaneFm(const TFormatSettings& settings, const Clock& clock);
+  // The window in `font` (every control takes it), laid out for it.
+  TOrvaneFm(TFormatSettings settings, const Clock& clock, const QFont& font = FormFont());
   ~TOrvaneFm() override;
 
   // The controls, in declared order.
-  QLabel* Label1;
-  QLabel* Label2;
-  QLabel* Label3;
-  TMaskEdit* Birth;
-  TMaskEdit* Event;
-  TMaskEdit* Years;
-  QPushButton* BitBtn1;
-  AnswerEdit* Answer;
-  QRadioButton* RBage;
-  QRadioButton* RbBirth;
-  QLabel* Label4;
-  QLabel* Label5;
-  TMaskEdit* Months;
-  QLabel* Label6;
-  TMaskEdit* Days;
-  QLabel* Label7;
-  QCheckBox* AutoCopy;
-  QRadioButton* RBEvent;
-  QPushButton* Button1;
-  QPushButton* CloseButton;
-  QFrame* Panel1;
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label3 = nullptr;
+  TMaskEdit* Birth = nullptr;
+  TMaskEdit* Event = nullptr;
+  TMaskEdit* Years = nullptr;
+  QPushButton* BitBtn1 = nullptr;
+  AnswerEdit* Answer = nullptr;
+  QRadioButton* RBage = nullptr;
+  QRadioButton* RbBirth = nullptr;
+  QLabel* Label4 = nullptr;
+  QLabel* Label5 = nullptr;
+  TMaskEdit* Months = nullptr;
+  QLabel* Label6 = nullptr;
+  TMaskEdit* Days = nullptr;
+  QLabel* Label7 = nullptr;
+  QCheckBox* AutoCopy = nullptr;
+  QRadioButton* RBEvent = nullptr;
+  QPushButton* Button1 = nullptr;
+  QPushButton* CloseButton = nullptr;
+  QFrame* Panel1 = nullptr;
 
   // The click handlers.
   void BitBtn1Click();
@@ -74,6 +79,13 @@ class TOrvaneFm final : public QWidget, public UpdateForm {
 
   // Every control that can take the focus, in tab order.
   std::vector<QWidget*> TabOrder() const;
+
+  // The factor by which the designed coordinates are scaled in the window's
+  // font: 1 at the design's text height (see form_layout.h).
+  double Scale() const { return scale_; }
+
+  // Every control with its designed rectangle, in stacking order.
+  std::vector<std::pair<QWidget*, QRect>> DesignedControls() const;
 
   // UpdateForm: what the Update command reads and writes.
   std::string BirthText() override;
@@ -107,9 +119,14 @@ class TOrvaneFm final : public QWidget, public UpdateForm {
   // controls that are no tab stop.
   void MoveFocus(QWidget* from, bool forward, bool stops_only, Qt::FocusReason reason);
   void ApplyOuterGeometry();
+  // The window's colours from the palette's roles.
+  void ApplyColours();
+  // Places every control for the window's font.
+  void LayOut();
 
-  const TFormatSettings& settings_;
+  const TFormatSettings settings_;
   const Clock& clock_;
+  double scale_ = 1.0;
   QScrollArea* scroll_ = nullptr;
   QWidget* content_ = nullptr;
   bool outer_geometry_applied_ = false;

@@ -17,6 +17,12 @@ char32_t AsCodePoint(char c) {
 
 }  // namespace
 
+DateField DateFieldFor(DateOrder order) {
+  if (order == DateOrder::YearMonthDay)
+    return {"0000/99/99;1;_", "    /  /  "};
+  return {"!99/99/0000;1;_", "  /  /    "};
+}
+
 EDBEditError::EDBEditError()
     : Exception("Invalid input value.  Use escape key to abandon changes") {}
 

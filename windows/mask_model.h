@@ -60,6 +60,7 @@
 #include <string_view>
 #include <vector>
 
+#include "reckoning/conversions.h"
 #include "reckoning/exceptions.h"
 
 namespace orvane {
@@ -89,6 +90,20 @@ enum class FocusReason {
   Restored,  // put back after a failed validation
 };
 
+// The mask and start text of a date field for a regional order of day, month
+// and year. Month first and day first: two cells, two cells, four year cells
+// ("!99/99/0000;1;_"). Year first: the four year cells first, then month and
+// day ("0000/99/99;1;_"), so that any year can be typed. Either way the year
+// cells are the required ones.
+// Example:
+//   DateFieldFor(DateOrder::YearMonthDay).edit_mask   // "0000/99/99;1;_"
+//   DateFieldFor(DateOrder::DayMonthYear).start_text  // "  /  /    "
+struct DateField {
+  std::string_view edit_mask;
+  std::string_view start_text;
+};
+DateField DateFieldFor(DateOrder order);
+
 class MaskModel {
  public:
   // ---------------------------------------------------------------------
@@ -115,6 +130,9 @@ class MaskModel {
   //   date.SetText("  /  /    ");  // Display() "__/__/____", whatever separator
   //   number.SetText("0");         // Display() "0__"
   void SetText(std::string_view text);
+
+  // The character that the separator cells show.
+  char Separator() const { return separator_; }
 
   // The number of cells; also the end position.
   int Size() const { return static_cast<int>(cells_.size()); }

@@ -7,17 +7,19 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStringView>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QWindow>
 
+#include <algorithm>
+
 #include "windows/error_box.h"
+#include "windows/form_style.h"
 
 namespace orvane::win {
 namespace {
-
-Qt::KeyboardModifiers Modifiers(const QKeyEvent& key) {
-  return key.modifiers() & ~Qt::KeypadModifier;
-}
 
 bool IsCtrlLetter(const QKeyEvent& key) {
   return (Modifiers(key) & Qt::ControlModifier) && key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z;
@@ -57,6 +59,16 @@ TMaskEdit::TMaskEdit(const QString& editMask, char dateSeparator, QWidget* paren
   setDragEnabled(false);
   setContextMenuPolicy(Qt::NoContextMenu);
   ShowModel();
+}
+
+QFont TMaskEdit::CellFont(const QFont& font) {
+  QFont spaced = font;
+  const int spacing = std::max(1, qRound(FormTextHeight(font) / double(kDesignedTextHeight)));
+  spaced.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+  // Glyphs on whole pixels: a small separator such as "." is then a solid
+  // dot rather than a faint blur between the blanks.
+  spaced.setHintingPreference(QFont::PreferFullHinting);
+  return spaced;
 }
 
 TMaskEdit::~TMaskEdit() {
@@ -313,6 +325,43 @@ void TMaskEdit::mouseMoveEvent(QMouseEvent* event) {
 void TMaskEdit::mouseReleaseEvent(QMouseEvent* event) {
   // Nothing: no selection clipboard, no middle-button paste.
   event->accept();
+}
+
+void TMaskEdit::paintEvent(QPaintEvent* event) {
+  QLineEdit::paintEvent(event);
+  // Where the line edit puts its text: inside its contents and text margins,
+  // two pixels in, vertically centred; all of it shows, since the field is
+  // as wide as its cells.
+  QStyleOptionFrame panel;
+  initStyleOption(&panel);
+  const QRect r = style()
+                      ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
+                      .marginsRemoved(textMargins());
+  const QFontMetrics fm = fontMetrics();
+  const int baseline = r.y() + (r.height() - fm.height() + 1) / 2 + fm.ascent();
+  const int left = r.x() + 2;
+  const std::string shown = model_.Display();
+  const QString text = QString::fromLatin1(shown.data(), static_cast<qsizetype>(shown.size()));
+  if (fm.horizontalAdvance(text) > r.width() - 2 * 2)
+    return;  // scrolled within a field too narrow for it: the cells stand elsewhere
+  QFont bold = font();
+  bold.setBold(true);
+  const QFontMetrics bold_fm(bold);
+  QPainter painter(this);
+  painter.setFont(bold);
+  // The highlight as the line edit draws it: the caret cell is selected too.
+  const int sel_start = hasSelectedText() ? selectionStart() : -1;
+  const int sel_end = hasSelectedText() ? selectionEnd() : -1;
+  for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
+    if (shown[static_cast<std::size_t>(i)] != model_.Separator())
+      continue;
+    const QString cell = text.mid(i, 1);
+    const int x = left + fm.horizontalAdvance(text.left(i)) +
+                  (fm.horizontalAdvance(cell) - bold_fm.horizontalAdvance(cell)) / 2;
+    const bool selected = i >= sel_start && i < sel_end;
+    painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter.drawText(QPoint(x, baseline), cell);
+  }
 }
 
 void TMaskEdit::ShowModel() {

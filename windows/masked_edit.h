@@ -15,6 +15,7 @@
 // window validates nothing.
 #pragma once
 
+#include <QFont>
 #include <QLineEdit>
 #include <QString>
 
@@ -28,6 +29,7 @@ class QFocusEvent;
 class QInputMethodEvent;
 class QKeyEvent;
 class QMouseEvent;
+class QPaintEvent;
 
 namespace orvane::win {
 
@@ -39,6 +41,11 @@ class TMaskEdit : public QLineEdit {
   // that the model does not know.
   TMaskEdit(const QString& editMask, char dateSeparator, QWidget* parent = nullptr);
   ~TMaskEdit() override;
+
+  // `font` with its characters spaced one pixel (at the design's text
+  // height) apart, so that every cell shows on its own: blanks do not run
+  // into one line, and a low separator such as "." stands out between them.
+  static QFont CellFont(const QFont& font);
 
   // The text value, read by the Update command.
   std::string Text() const { return model_.Text(); }
@@ -58,6 +65,10 @@ class TMaskEdit : public QLineEdit {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // Draws the separator cells once more in the bold face of the field's
+  // font, so that a small separator such as "." stands out between the
+  // blanks.
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   // Hands a key to the model; returns false when the key goes on to the

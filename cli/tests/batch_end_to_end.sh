@@ -30,19 +30,19 @@ expect() {
 
 census=$'name,event,age\nAnn,06/06/1841,40\nBob,06/06/1841,x\n'
 expect 1 $'name,event,age,answer,error\nAnn,06/06/1841,40,Abt 06 June 1801,\nBob,06/06/1841,x,,\'x\' is not a valid integer value.' \
-  "1 of 2 rows failed" -- birth --column years=age <<<"$census"
+  "orvane-calc: 1 of 2 rows failed" -- birth --column years=age <<<"$census"
 expect 0 $'event;days;answer;error\r\n01/05/2000;10;CAL 26 DEC 1999;\r' "" \
   -- birth --gedcom < <(printf 'event;days\r\n01/05/2000;10\r\n')
-expect 2 "" "orvane-calc batch: line 2: a quoted field has no closing quote" \
+expect 2 "" "orvane-calc: line 2: a quoted field has no closing quote" \
   -- birth < <(printf 'event\n"01/05/2000\n')
 
 # Files: the output appears complete, or not at all.
 printf '%s' "$census" >"$work/census.csv"
-expect 1 "" "1 of 2 rows failed" -- birth --column years=age --input "$work/census.csv" \
+expect 1 "" "orvane-calc: 1 of 2 rows failed" -- birth --column years=age --input "$work/census.csv" \
   --output "$work/out.csv"
 [[ $(cat "$work/out.csv") == *"Abt 06 June 1801"* ]] || fail "no complete output file"
 printf 'event\n01/05/2000\n01/06/2000,1\n' >"$work/bad.csv"
-expect 2 "" "orvane-calc batch: $work/bad.csv: line 3: the row has 2 fields, the header 1 field" \
+expect 2 "" "orvane-calc: $work/bad.csv: line 3: the row has 2 fields, the header 1 field" \
   -- birth --input "$work/bad.csv" --output "$work/never.csv"
 [[ -e $work/never.csv ]] && fail "output file left after an input error"
 leftovers=$(find "$work" -name '*.tmp' | wc -l)

@@ -207,7 +207,7 @@ TEST(Batch, ModeForEveryRowOrFromTheModeColumn) {
       ",03/15/1950,03/15/1990,0\n";
   const Result per_row = Batch({}, input);
   EXPECT_EQ(per_row.status, kConversionError);
-  EXPECT_EQ(per_row.err, "2 of 5 rows failed\n");
+  EXPECT_EQ(per_row.err, "orvane-calc: 2 of 5 rows failed\n");
   EXPECT_EQ(per_row.out,
             "Mode,birth,event,years,answer,error\n"
             "age,03/15/1950,03/15/1990,0,Years 40 Months 0 Days 0,\n"
@@ -219,7 +219,7 @@ TEST(Batch, ModeForEveryRowOrFromTheModeColumn) {
   // MODE holds for every row; the mode column is then a column like any other.
   const Result fixed = Batch({"birth"}, input);
   EXPECT_EQ(fixed.status, kConversionError);
-  EXPECT_EQ(fixed.err, "1 of 5 rows failed\n");
+  EXPECT_EQ(fixed.err, "orvane-calc: 1 of 5 rows failed\n");
   const auto records = Records(fixed.out);
   ASSERT_EQ(records.size(), 6u);
   EXPECT_EQ(records[1][4], "Abt 15 March 1990");
@@ -239,7 +239,7 @@ TEST(Batch, FailingRowsDoNotStopTheBatch) {
                          "03/10/1990,0,0\n"
                          "06/01/0500,0,1000\n");
   EXPECT_EQ(r.status, kConversionError);
-  EXPECT_EQ(r.err, "4 of 6 rows failed\n");
+  EXPECT_EQ(r.err, "orvane-calc: 4 of 6 rows failed\n");
   EXPECT_EQ(r.out,
             "event,months,days,answer,error\n"
             "03/31/2000,1,0,,Invalid argument to date encode.\n"
@@ -263,7 +263,7 @@ TEST(Batch, GedcomForms) {
       "birth,,03/31/2000,0,1,0\n";
   const Result gedcom = Batch({"--gedcom"}, input);
   EXPECT_EQ(gedcom.status, kConversionError);
-  EXPECT_EQ(gedcom.err, "2 of 8 rows failed\n");
+  EXPECT_EQ(gedcom.err, "orvane-calc: 2 of 8 rows failed\n");
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"CAL 26 DEC 1999", ""},
       {"CAL 5 MAR 1890", ""},
@@ -271,7 +271,7 @@ TEST(Batch, GedcomForms) {
       {"CAL 3 MAR 2000", ""},
       {"40y 0m 0d", ""},
       {"0y 1m 21d", ""},
-      {"", "Birth On Or Before Event"},
+      {"", "Birth On Or Before Event."},
       {"", "Invalid argument to date encode."},
   };
   const auto records = Records(gedcom.out);
@@ -283,7 +283,7 @@ TEST(Batch, GedcomForms) {
 
   // Without --gedcom, a birth after the event is an answer like any other.
   const Result plain = Batch({}, input);
-  EXPECT_EQ(plain.err, "1 of 8 rows failed\n");
+  EXPECT_EQ(plain.err, "orvane-calc: 1 of 8 rows failed\n");
   EXPECT_EQ(Records(plain.out)[7][6], "Birth On Or Before Event");
 }
 
@@ -309,9 +309,9 @@ TEST(OrvaneCalcGedcom, SingleFormTakesGedcomToo) {
       {{"age", "--gedcom", "--birth", "01/02/1999", "--event", "01/01/1999"},
        kConversionError,
        "",
-       "Birth On Or Before Event\n"},
+       "Birth On Or Before Event.\n"},
       {{"age", "--gedcom"}, kConversionError, "", "'  /  /    ' is not a valid date.\n"},
-      {{"event", "--gedcom=yes"}, kUsageError, "", "option '--gedcom' takes no value"},
+      {{"event", "--gedcom=yes"}, kUsageError, "", "option '--gedcom' doesn't allow an argument"},
   };
   for (const auto& c : kCases) {
     const Result r = Single(c.args);
@@ -331,11 +331,11 @@ TEST(Batch, WrongUsage) {
     std::string in;
     const char* problem;
   } kCases[] = {
-      {{"--colour", "red"}, "event\n", "unknown option '--colour'"},
+      {{"--colour", "red"}, "event\n", "unrecognized option '--colour'"},
       {{"ages"}, "event\n", "unknown MODE 'ages' (age, birth or event)"},
       {{"age", "event"}, "event\n", "unexpected argument 'event'"},
-      {{"age", "--input"}, "event\n", "option '--input' needs a value"},
-      {{"age", "--gedcom=yes"}, "event\n", "option '--gedcom' takes no value"},
+      {{"age", "--input"}, "event\n", "option '--input' requires an argument"},
+      {{"age", "--gedcom=yes"}, "event\n", "option '--gedcom' doesn't allow an argument"},
       {{"age", "--delimiter", "|"}, "event\n", "--delimiter takes ',', 'tab' or ';', not '|'"},
       {{"age", "--column", "age=Age"}, "event\n", "--column takes FIELD=HEADER"},
       {{"age", "--column", "years"}, "event\n", "--column takes FIELD=HEADER"},
@@ -348,7 +348,7 @@ TEST(Batch, WrongUsage) {
     const Result r = Batch(c.args, c.in);
     EXPECT_EQ(r.status, kUsageError) << c.problem;
     EXPECT_EQ(r.out, "") << c.problem;
-    EXPECT_TRUE(r.err.starts_with("orvane-calc batch: ")) << r.err;
+    EXPECT_TRUE(r.err.starts_with("orvane-calc: ")) << r.err;
     EXPECT_NE(r.err.find(c.problem), std::string::npos) << r.err;
   }
   const Result help = Batch({"--help"}, "");
@@ -361,15 +361,15 @@ TEST(Batch, InputThatIsNotDelimitedText) {
     std::string in;
     const char* err;
   } kCases[] = {
-      {"", "orvane-calc batch: line 1: no header row: the input is empty\n"},
+      {"", "orvane-calc: line 1: no header row: the input is empty\n"},
       {"event,days\n01/05/2000,1\n01/05/2000\n",
-       "orvane-calc batch: line 3: the row has 1 field, the header 2 fields\n"},
+       "orvane-calc: line 3: the row has 1 field, the header 2 fields\n"},
       {"event\n01/05/2000\n\"01/06/2000\",1,2\n",
-       "orvane-calc batch: line 3: the row has 3 fields, the header 1 field\n"},
+       "orvane-calc: line 3: the row has 3 fields, the header 1 field\n"},
       {"name,event\n\"a\nb\",01/05/2000\n\"c,01/05/2000\nd,01/06/2000\n",
-       "orvane-calc batch: line 4: a quoted field has no closing quote\n"},
+       "orvane-calc: line 4: a quoted field has no closing quote\n"},
       {"event\n\"01/05/2000\"x\n",
-       "orvane-calc batch: line 2: text after the closing quote of a field\n"},
+       "orvane-calc: line 2: text after the closing quote of a field\n"},
   };
   for (const auto& c : kCases) {
     const Result r = Batch({"birth"}, c.in);
@@ -636,7 +636,7 @@ TEST(Batch, EveryRowAsTheSingleFormAnswersIt) {
           plain_errors[k] = record[7];
         } else if (plain_answers[k] == "Birth On Or Before Event") {
           EXPECT_EQ(record[6], "") << "row " << i;
-          EXPECT_EQ(record[7], plain_answers[k]) << "row " << i;
+          EXPECT_EQ(record[7], plain_answers[k] + ".") << "row " << i;
         } else {
           EXPECT_EQ(record[6], GedcomOfPlain(plain_answers[k])) << "row " << i;
           EXPECT_EQ(record[7], plain_errors[k]) << "row " << i;
@@ -645,8 +645,8 @@ TEST(Batch, EveryRowAsTheSingleFormAnswersIt) {
         answered += !answer.empty();
       }
       EXPECT_EQ(batch.status, failed ? kConversionError : kAnswered);
-      EXPECT_EQ(batch.err,
-                std::to_string(failed) + " of " + std::to_string(kRows) + " rows failed\n");
+      EXPECT_EQ(batch.err, "orvane-calc: " + std::to_string(failed) + " of " +
+                               std::to_string(kRows) + " rows failed\n");
       // The rows must exercise both outcomes in earnest.
       EXPECT_GT(answered, kRows / 4);
       EXPECT_GT(failed, kRows / 4);

@@ -87,23 +87,104 @@ TEST(OrvaneCalc, ConversionErrorsOnStandardError) {
   }
 }
 
-TEST(OrvaneCalc, Usage) {
-  for (const std::vector<std::string_view>& args :
-       std::vector<std::vector<std::string_view>>{{},
-                                                  {"ages"},
-                                                  {"age", "event"},
-                                                  {"age", "--birth"},
-                                                  {"age", "--colour", "red"},
-                                                  {"--years", "3"}}) {
-    const Result r = Call(args);
+// The GNU conventions: options and MODE in any order, "--opt=value",
+// unambiguous beginnings of long names, "--" ends the options.
+TEST(OrvaneCalc, OptionsTheGnuWay) {
+  const struct {
+    std::vector<std::string_view> args;
+    const char* out;
+  } kCases[] = {
+      {{"--birth", "03/15/1950", "--event=03/15/1990", "age"}, "Years 40 Months 0 Days 0\n"},
+      {{"age", "--bi=03/15/1950", "--ev", "03/15/1990"}, "Years 40 Months 0 Days 0\n"},
+      {{"birth", "--event", "01/05/2000", "--day", "10"}, "Abt 26 December 1999\n"},
+      {{"--gedcom", "--", "birth", "--event=01/05/2000"}, nullptr},  // an operand after "--"
+      {{"--event", "01/05/2000", "--days", "10", "--", "birth"}, "Abt 26 December 1999\n"},
+      // A value that looks like an option is still the value.
+      {{"event", "--birth", "01/01/2000", "--days", "--gedcom"}, nullptr},
+      {{"event", "--birth=01/01/2000", "--years="}, nullptr},
+      // The last of a repeated option holds.
+      {{"event", "--birth", "01/01/1999", "--birth", "03/10/1950", "--years", "40"},
+       "Abt 10 March 1990\n"},
+  };
+  for (const auto& c : kCases) {
+    const Result r = Call(c.args);
+    if (c.out) {
+      EXPECT_EQ(r.status, kAnswered) << r.err;
+      EXPECT_EQ(r.out, c.out);
+    } else {
+      EXPECT_NE(r.status, kAnswered) << r.out;
+    }
+  }
+  EXPECT_EQ(Call({"event", "--birth", "01/01/2000", "--days", "--gedcom"}).err,
+            "'--gedcom' is not a valid integer value.\n");
+  EXPECT_EQ(Call({"event", "--birth=01/01/2000", "--years="}).err,
+            "'' is not a valid integer value.\n");
+  EXPECT_EQ(Call({"--gedcom", "--", "birth", "--event=01/05/2000"}).err,
+            "orvane-calc: unexpected argument '--event=01/05/2000'\n"
+            "Try 'orvane-calc --help' for more information.\n");
+}
+
+TEST(OrvaneCalc, WrongUsageInTwoLines) {
+  const struct {
+    std::vector<std::string_view> args;
+    const char* problem;
+  } kCases[] = {
+      {{}, "no MODE given (age, birth or event)"},
+      {{"ages"}, "unknown MODE 'ages' (age, birth or event)"},
+      {{"age", "event"}, "unexpected argument 'event'"},
+      {{"age", "--birth"}, "option '--birth' requires an argument"},
+      {{"age", "--bogus"}, "unrecognized option '--bogus'"},
+      {{"age", "--colour=red"}, "unrecognized option '--colour=red'"},
+      {{"age", "--gedcom=yes"}, "option '--gedcom' doesn't allow an argument"},
+      {{"age", "--help=me"}, "option '--help' doesn't allow an argument"},
+      {{"age", "-x"}, "invalid option -- 'x'"},
+      // "--date-separator" and "--days" both begin "--d", "--da".
+      {{"age", "--da=1"}, "option '--da' is ambiguous; possibilities: '--days' '--date-separator'"},
+      {{"--years", "3"}, "no MODE given (age, birth or event)"},
+  };
+  for (const auto& c : kCases) {
+    const Result r = Call(c.args);
     EXPECT_EQ(r.status, kUsageError);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("Usage: orvane-calc MODE"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, std::string("orvane-calc: ") + c.problem +
+                         "\nTry 'orvane-calc --help' for more information.\n");
   }
-  const Result help = Call({"--help"});
-  EXPECT_EQ(help.status, kAnswered);
-  EXPECT_NE(help.out.find("Usage: orvane-calc MODE"), std::string::npos);
-  EXPECT_EQ(Call({"--version"}).out, "Orvane 1.0b\n");
+  // The batch names its own help.
+  const Result batch = Call({"batch", "--bogus"});
+  EXPECT_EQ(batch.status, kUsageError);
+  EXPECT_EQ(batch.err,
+            "orvane-calc: unrecognized option '--bogus'\n"
+            "Try 'orvane-calc batch --help' for more information.\n");
+}
+
+TEST(OrvaneCalc, HelpAndVersion) {
+  for (const std::vector<std::string_view>& args : std::vector<std::vector<std::string_view>>{
+           {"--help"}, {"-h"}, {"--he"}, {"age", "--help"}}) {
+    const Result help = Call(args);
+    EXPECT_EQ(help.status, kAnswered);
+    EXPECT_TRUE(help.out.starts_with("Usage: orvane-calc MODE [OPTION]...\n")) << help.out;
+    EXPECT_EQ(help.err, "");
+  }
+  const Result version = Call({"--version"});
+  EXPECT_EQ(version.status, kAnswered);
+  EXPECT_TRUE(version.out.starts_with("orvane-calc (Orvane) 1.0b\nCopyright (C) 2026 "))
+      << version.out;
+  EXPECT_NE(version.out.find("\nLicense GPLv3+: GNU GPL version 3 or later"), std::string::npos);
+}
+
+// Standard output that cannot be written is an error, whatever was asked.
+TEST(OrvaneCalc, StandardOutputThatFails) {
+  for (const std::vector<std::string_view>& args : std::vector<std::vector<std::string_view>>{
+           {"--help"},
+           {"--version"},
+           {"age", "--birth", "03/15/1950", "--event", "03/15/1990"},
+           {"batch", "--help"}}) {
+    std::ostringstream out, err;
+    out.setstate(std::ios::badbit);
+    Environment env{[] { return RegionalKeys{}; }, &kToday};
+    EXPECT_EQ(RunCalc(args, out, err, env), kUsageError) << args[0];
+    EXPECT_EQ(err.str(), "orvane-calc: cannot write the standard output\n") << args[0];
+  }
 }
 
 }  // namespace

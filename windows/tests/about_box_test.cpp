@@ -122,6 +122,12 @@ class AboutBoxTest : public QObject {
     QTest::newRow("Space presses the focused button")
         << int(Qt::Key_Space) << Qt::KeyboardModifiers() << false;
     QTest::newRow("Escape does nothing") << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << true;
+    for (const auto& [name, mod] : {std::pair{"Shift", Qt::ShiftModifier},
+                                    {"Ctrl", Qt::ControlModifier},
+                                    {"Alt", Qt::AltModifier}}) {
+      QTest::addRow("%s+Return presses nothing", name)
+          << int(Qt::Key_Return) << Qt::KeyboardModifiers(mod) << true;
+    }
   }
   void keysOnTheBox() {
     QFETCH(int, key);
@@ -218,7 +224,7 @@ class AboutBoxTest : public QObject {
       }
     }
     // The comment keeps its width and wraps within it.
-    QCOMPARE(box.Comments->width(), ScaledRect(24, 104, 239, 26).width());
+    QCOMPARE(box.Comments->width(), ScaledRect({24, 104, 239, 26}, box.Scale()).width());
     QVERIFY(box.Comments->height() >= 2 * QFontMetrics(box.Comments->font()).height());
 
     QStyleOptionButton option;
@@ -250,8 +256,7 @@ class AboutBoxTest : public QObject {
     TAboutBox box;
     const auto* control = box.findChild<QWidget*>(name);
     QVERIFY(control);
-    const QRect scaled =
-        ScaledRect(designed.x(), designed.y(), designed.width(), designed.height());
+    const QRect scaled = ScaledRect(designed, box.Scale());
     if (sized)
       QCOMPARE(control->geometry(), scaled);
     else
@@ -260,7 +265,7 @@ class AboutBoxTest : public QObject {
 
   void windowIsAFixedDialogOfTheScaledSize() {
     TAboutBox box;
-    const QSize client = ScaledRect(0, 0, 298, 213).size();
+    const QSize client = ScaledRect({0, 0, 298, 213}, box.Scale()).size();
     QCOMPARE(box.windowTitle(), QStringLiteral("About"));
     QCOMPARE(box.size(), client);
     QCOMPARE(box.minimumSize(), client);

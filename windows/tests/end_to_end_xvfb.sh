@@ -49,6 +49,15 @@ if [[ $answer != "Years 40 Months 0 Days 0" ]]; then
   status=1
 fi
 
+# The window class is the one the desktop entry names, so that the desktop
+# matches the window to its menu entry.
+entry=$(dirname "${BASH_SOURCE[0]}")/../../data/org.orvane.Orvane.desktop
+wm_class=$(grep '^StartupWMClass=' "$entry" | cut -d= -f2)
+if ! xprop -id "$wid" WM_CLASS | grep -q "\"$wm_class\"\$"; then
+  echo "FAIL: WM_CLASS $(xprop -id "$wid" WM_CLASS) is not StartupWMClass [$wm_class]"
+  status=1
+fi
+
 # Answer -> About: Enter shows the about box beside the main window.
 keys Tab Return
 about=$(timeout 10 xdotool search --sync --onlyvisible --name '^About$' | head -1)

@@ -243,13 +243,12 @@ class HostileInputTest : public QObject, private orvane::win::testing::WindowFix
                                                 << "__/__/____"
                                                 << "03151950"
                                                 << "03151990";
-    // A year first goes into the first two cells, the day into the four
-    // required ones.
+    // Year first: the four year cells first.
     QTest::newRow("very long format, year first")
         << ""
-        << "-" << QString(100000, QLatin1Char('y')) << "__-__-____"
-        << "50030015"
-        << "90030015";
+        << "-" << QString(100000, QLatin1Char('y')) << "____-__-__"
+        << "19500315"
+        << "19900315";
     QTest::newRow("format without d, m or y") << ""
                                               << "."
                                               << "%%%%"

@@ -128,6 +128,105 @@ class MainWindowTest : public QObject, private orvane::win::testing::WindowFixtu
     QCOMPARE(closed.count(), 1);
   }
 
+  void modifierEnterPressesNoButton_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    for (const char* button : {"Update", "About", "Close"}) {
+      for (const auto& [name, mod] : {std::pair{"Shift", Qt::ShiftModifier},
+                                      {"Ctrl", Qt::ControlModifier},
+                                      {"Alt", Qt::AltModifier}}) {
+        QTest::addRow("%s+Enter on %s", name, button)
+            << QString::fromLatin1(button) << Qt::KeyboardModifiers(mod);
+      }
+    }
+  }
+  void modifierEnterPressesNoButton() {
+    QFETCH(QString, button);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    // A window in which Update would answer.
+    TabTo(fm_->Birth);
+    Type(QStringLiteral("03151950"));
+    TabTo(fm_->Event);
+    Type(QStringLiteral("03151990"));
+    Key(Qt::Key_Tab);
+    fm_->RBage->setChecked(true);
+    QPushButton* pressed = button == "Update"  ? fm_->BitBtn1
+                           : button == "About" ? fm_->Button1
+                                               : fm_->CloseButton;
+    QVERIFY(TabTo(pressed));
+    QSignalSpy closed(fm_.get(), &TOrvaneFm::Closed);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+      Key(key, key == Qt::Key_Enter ? modifiers | Qt::KeypadModifier : modifiers);
+      QApplication::processEvents();
+    }
+    QCOMPARE(fm_->Answer->text(), QString());
+    QVERIFY(!about_->isVisible());
+    QVERIFY(fm_->isVisible());
+    QCOMPARE(closed.count(), 0);
+    QCOMPARE(shown_.size(), std::size_t{0});
+    QCOMPARE(Focus(), pressed);
+    // A plain Enter on the same button still presses it.
+    Key(Qt::Key_Return);
+    if (pressed == fm_->BitBtn1)
+      QCOMPARE(fm_->Answer->text(), QStringLiteral("Years 40 Months 0 Days 0"));
+    else if (pressed == fm_->Button1)
+      QTRY_VERIFY(about_->isVisible());
+    else
+      QCOMPARE(closed.count(), 1);
+  }
+
+  void shortcutKeysTypeNothing_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    for (const char* field : {"Answer", "Birth", "Days"}) {
+      QTest::addRow("Alt+X in %s", field)
+          << QString::fromLatin1(field) << int(Qt::Key_X) << Qt::KeyboardModifiers(Qt::AltModifier);
+      QTest::addRow("Alt+7 in %s", field)
+          << QString::fromLatin1(field) << int(Qt::Key_7) << Qt::KeyboardModifiers(Qt::AltModifier);
+      QTest::addRow("Alt+Shift+X in %s", field)
+          << QString::fromLatin1(field) << int(Qt::Key_X)
+          << Qt::KeyboardModifiers(Qt::AltModifier | Qt::ShiftModifier);
+      QTest::addRow("Super+X in %s", field) << QString::fromLatin1(field) << int(Qt::Key_X)
+                                            << Qt::KeyboardModifiers(Qt::MetaModifier);
+    }
+  }
+  void shortcutKeysTypeNothing() {
+    QFETCH(QString, field);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    fm_->Answer->setText(QStringLiteral("Years 40 Months 0 Days 0"));
+    QLineEdit* target = field == "Answer"  ? static_cast<QLineEdit*>(fm_->Answer)
+                        : field == "Birth" ? static_cast<QLineEdit*>(fm_->Birth)
+                                           : static_cast<QLineEdit*>(fm_->Days);
+    QVERIFY(TabTo(target));  // the whole text selected
+    const QString before = target->text();
+    QVERIFY(target->hasSelectedText());
+    // As the window system delivers it: the letter as text, the modifier held.
+    const QChar c = key == Qt::Key_X ? QLatin1Char('x') : QLatin1Char('7');
+    QTest::keyClick(fm_->windowHandle(), Qt::Key(key), modifiers);
+    QKeyEvent typed(QEvent::KeyPress, key, modifiers, QString(c));
+    QApplication::sendEvent(target, &typed);
+    QCOMPARE(target->text(), before);
+    QCOMPARE(shown_.size(), std::size_t{0});
+  }
+
+  void yearFirstOrderTypesAnyYear() {
+    Fresh(TFormatSettings{'-', "yyyy-MM-dd"});
+    QCOMPARE(fm_->Birth->text(), QStringLiteral("____-__-__"));
+    QVERIFY(TabTo(fm_->Birth));
+    Type(QStringLiteral("18410606"));
+    QCOMPARE(fm_->Birth->text(), QStringLiteral("1841-06-06"));
+    QVERIFY(TabTo(fm_->Event));
+    Type(QStringLiteral("19010607"));
+    QCOMPARE(shown_.size(), std::size_t{0});
+    Key(Qt::Key_Tab);
+    fm_->RBage->setChecked(true);
+    Click(fm_->BitBtn1);
+    QCOMPARE(shown_.size(), std::size_t{0});
+    QCOMPARE(fm_->Answer->text(), QStringLiteral("Years 60 Months 0 Days 1"));
+  }
+
   void minimisingTakesTheAboutBoxAlong() {
     QTest::mouseClick(fm_->Button1, Qt::LeftButton);
     QTRY_VERIFY(about_->isVisible());
@@ -308,7 +407,7 @@ class MainWindowTest : public QObject, private orvane::win::testing::WindowFixtu
         {fm_->Button1, 256, 8, 41, 25},   {fm_->CloseButton, 256, 40, 41, 25},
     };
     for (const Placed& p : table) {
-      const QRect designed = ScaledRect(p.left, p.top, p.width, p.height);
+      const QRect designed = ScaledRect({p.left, p.top, p.width, p.height}, fm_->Scale());
       const QRect actual = p.w->geometry();
       // Edges stand where designed; a control only grows, to fit its text.
       QCOMPARE(actual.topLeft(), designed.topLeft());

@@ -36,9 +36,15 @@ namespace {
 constexpr char kDateMask[] = "!99/99/0000;1;_";
 constexpr char kNumberMask[] = "999;0;_";
 
-enum class Field { Date, DotDate, Number };
+enum class Field { Date, DotDate, Number, YearFirstDate };
 
 MaskModel MakeField(Field field, const char* start) {
+  if (field == Field::YearFirstDate) {
+    const DateField date = DateFieldFor(DateOrder::YearMonthDay);
+    MaskModel model(date.edit_mask, '-');
+    model.SetText(start == nullptr ? date.start_text : start);
+    return model;
+  }
   MaskModel model(field == Field::Number ? kNumberMask : kDateMask,
                   field == Field::DotDate ? '.' : '/');
   if (start == nullptr)
@@ -540,6 +546,53 @@ TEST(MaskModel, Validation) {
     EXPECT_EQ(Shown(m), c.shown);
     EXPECT_EQ(m.Display(), before) << "validation keeps the content";
     EXPECT_EQ(m.Changed(), changed) << "validation keeps the changed state";
+  }
+}
+
+// A year-first order: the four year cells come first, then month and day,
+// under the same cell rules.
+TEST(MaskModel, YearFirstDate) {
+  const KeyCase kCases[] = {
+      {"an empty field", Field::YearFirstDate, nullptr, "", "[_]___-__-__", "    -  -  ", false,
+       ""},
+      {"any year can be typed", Field::YearFirstDate, nullptr, "<Tab>18410606", "1841-06-06|",
+       "1841-06-06", true, "hhhhhhhh"},
+      {"the separator jumps from the year to the month", Field::YearFirstDate, nullptr,
+       "<Tab>18-6-6", "18__-6_-6[_]", "18  -6 -6 ", true, "hhhhhh"},
+      {"no separator to the right of the day", Field::YearFirstDate, nullptr, "<Tab>--1-",
+       "____-__-1[_]", "    -  -1 ", true, "hhhb"},
+      {"a paste fills the year first", Field::YearFirstDate, nullptr, "<Tab><Paste 1990-03-15>",
+       "1990-03-15|", "1990-03-15", true, "h"},
+  };
+  CheckKeyCases(kCases);
+
+  // Validation looks at the four year cells only.
+  const struct {
+    const char* script;
+    bool passes;
+    const char* shown;
+  } kValidation[] = {
+      {"<Tab>1841", true, "1841-[_]_-__"},
+      {"<Tab>184106", true, "1841-06-[_]_"},
+      {"<Tab>19", false, "19[_]_-__-__"},
+      {"<Tab>-0606", false, "[_]___-06-06"},
+  };
+  for (const auto& c : kValidation) {
+    SCOPED_TRACE(c.script);
+    MaskModel m = MakeField(Field::YearFirstDate, nullptr);
+    Replay(m, c.script);
+    if (c.passes) {
+      EXPECT_NO_THROW(m.Validate());
+    } else {
+      EXPECT_THROW(m.Validate(), EDBEditError);
+    }
+    EXPECT_EQ(Shown(m), c.shown);
+  }
+
+  // Month-first and day-first orders keep their masks.
+  for (const DateOrder order : {DateOrder::MonthDayYear, DateOrder::DayMonthYear}) {
+    EXPECT_EQ(DateFieldFor(order).edit_mask, kDateMask);
+    EXPECT_EQ(DateFieldFor(order).start_text, "  /  /    ");
   }
 }
 

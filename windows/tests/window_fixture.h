@@ -17,6 +17,7 @@
 #include "windows/about_box.h"
 #include "windows/application.h"
 #include "windows/error_box.h"
+#include "windows/form_style.h"
 #include "windows/main_window.h"
 
 namespace orvane::win::testing {
@@ -32,6 +33,7 @@ class WindowFixture {
 
   // To be called from the test's init() and cleanup().
   void SetUpWindows(TFormatSettings settings = {}) {
+    InstallFormStyle();  // the program's look, as at start-up
     shown_.clear();
     previous_ = SetErrorPresenter([this](const ErrorBoxContent& c) { shown_.push_back(c); });
     QApplication::setApplicationName(QStringLiteral("orvane"));

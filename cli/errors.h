@@ -1,0 +1,32 @@
+// The failures of orvane-calc itself, as distinct from the reckoning's
+// conversion errors: each ends the call with exit status 2 and a message on
+// standard error that starts with the program's name.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace orvane::cli {
+
+// The start of every message of the program's own.
+inline constexpr std::string_view kProgramPrefix = "orvane-calc: ";
+
+// Wrong usage: an unknown option, an option without its value, an unknown
+// MODE. The message is followed by a line saying where to find the help.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A file or standard stream that cannot be opened, read or written. The
+// message names it: "cannot write 'out.csv': No space left on device".
+class FileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The system's text for an errno value, "No space left on device".
+std::string SystemError(int error);
+
+}  // namespace orvane::cli

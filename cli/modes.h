@@ -1,0 +1,37 @@
+// The three modes of the Update command by the names orvane-calc knows them,
+// one table for every form: the MODE argument and a batch's mode column.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvane::cli {
+
+enum class Mode { kAge, kBirth, kEvent };
+
+struct ModeName {
+  std::string_view name;
+  Mode mode;
+};
+
+inline constexpr std::array<ModeName, 3> kModes = {
+    {{"age", Mode::kAge}, {"birth", Mode::kBirth}, {"event", Mode::kEvent}}};
+
+// "age, birth or event", for messages.
+std::string ModeChoices();
+
+// The MODE argument: exactly one of the names.
+std::optional<Mode> ModeNamed(std::string_view name);
+
+// A row's mode: any case, blanks around it ignored.
+std::optional<Mode> RowMode(std::string_view text);
+
+// Whether two names are the same in any case (ASCII letters only).
+bool SameName(std::string_view a, std::string_view b);
+
+// `text` without the blanks and tabs around it.
+std::string_view TrimBlanks(std::string_view text);
+
+}  // namespace orvane::cli

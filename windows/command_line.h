@@ -1,0 +1,15 @@
+// The program's own command-line options, --help and --version, answered
+// on standard output before anything needs a display.
+#pragma once
+
+#include <optional>
+
+namespace orvane::win {
+
+// The exit status when the arguments ask for help or the version (0, or 2
+// when standard output cannot be written), after answering; nothing when
+// the program is to start. Every other argument is left to Qt's application
+// object (-platform, -style and the like).
+std::optional<int> AnswerInformationOptions(int argc, char** argv);
+
+}  // namespace orvane::win

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The real program's --help and --version: answered on standard output with
+# exit status 0 where there is no display at all, and a write error on a
+# full standard output gives status 2.
+set -u
+orvane=$1
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+nodisplay() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
+
+for args in "--version" "-v" "-platform xcb --version"; do
+  out=$(nodisplay timeout 30 "$orvane" $args 2>&1)
+  status=$?
+  [[ $status == 0 && $out == "orvane (Orvane) 1.0b"$'\n'"Copyright (C) "*"License GPLv3+"* ]] ||
+    fail "orvane $args: status $status, [$out]"
+done
+for args in "--help" "-h"; do
+  out=$(nodisplay timeout 30 "$orvane" $args 2>&1)
+  status=$?
+  [[ $status == 0 && $out == "Usage: orvane [OPTION]..."$'\n'*"--version"* ]] ||
+    fail "orvane $args: status $status, [$out]"
+done
+err=$(nodisplay timeout 30 "$orvane" --version 2>&1 >/dev/full)
+status=$?
+[[ $status == 2 && $err == "orvane: cannot write the standard output: No space left on device" ]] ||
+  fail "orvane --version >/dev/full: status $status, [$err]"
+exit $((failures > 0))

@@ -1,0 +1,144 @@
+"""Reads the running Orvane windows through the accessibility interface and
+their pictures through text recognition, and checks that they are whole and
+legible: every control inside its window, no two controls overlapping that
+do not overlap as designed, and the texts readable.
+
+desktop_looks_check.py LOOK OUTDIR SCALE   (run with DISPLAY and the AT-SPI bus
+set; SCALE is the QT_SCALE_FACTOR of the look)
+"""
+import difflib
+import re
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+look, outdir, scale = sys.argv[1], sys.argv[2], float(sys.argv[3])
+failures = []
+
+
+def fail(message):
+    failures.append(f"{look}: {message}")
+
+
+def app():
+    for _ in range(100):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            a = desktop.getChildAtIndex(i)
+            if a is not None and a.name == "orvane" and a.childCount:
+                return a
+        time.sleep(0.1)
+    raise SystemExit(f"FAIL: {look}: orvane is not on the accessibility bus")
+
+
+def extents(acc):
+    e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (e.x, e.y, e.width, e.height)
+
+
+def leaves(acc, found):
+    """The controls of a window: its accessible objects with a role of their own."""
+    for i in range(acc.childCount):
+        child = acc.getChildAtIndex(i)
+        if child is None:
+            continue
+        if child.getRoleName() in ("filler", "panel"):
+            leaves(child, found)
+        else:
+            found.append(child)
+            leaves(child, found)
+    return found
+
+
+def overlap(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def inside(inner, outer):
+    return (outer[0] <= inner[0] and outer[1] <= inner[1] and
+            inner[0] + inner[2] <= outer[0] + outer[2] and inner[1] + inner[3] <= outer[1] + outer[3])
+
+
+def window(title):
+    for _ in range(100):
+        a = app()
+        for i in range(a.childCount):
+            w = a.getChildAtIndex(i)
+            if w is not None and w.name == title and w.getState().contains(pyatspi.STATE_SHOWING):
+                return w
+        time.sleep(0.1)
+    raise SystemExit(f"FAIL: {look}: no window {title!r}")
+
+
+def check_window(title, expected, framing, readable, picture):
+    w = window(title)
+    frame = extents(w)
+    controls = [(c.getRoleName(), c.name, extents(c)) for c in leaves(w, [])]
+    names = {name for _, name, _ in controls}
+    for name in expected:
+        if name not in names:
+            fail(f"{title}: no control named {name!r} (have {sorted(names)})")
+    for role, name, e in controls:
+        if e[2] <= 0 or e[3] <= 0:
+            fail(f"{title}: {role} {name!r} has no size: {e}")
+        elif not inside(e, frame):
+            fail(f"{title}: {role} {name!r} {e} lies outside the window {frame}")
+    for i, (role_a, name_a, a) in enumerate(controls):
+        for role_b, name_b, b in controls[i + 1:]:
+            # A frame lies beneath the controls it frames; the hidden heading
+            # lies beneath the frame as designed.
+            if role_a in framing or role_b in framing or "Calculate" in (name_a, name_b):
+                continue
+            if overlap(a, b):
+                fail(f"{title}: {role_a} {name_a!r} {a} overlaps {role_b} {name_b!r} {b}")
+    # The window's picture; each control's text read from its part of it,
+    # enlarged for the recogniser.
+    pattern = "^" + re.escape(title) + "$"
+    wid = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern],
+                         capture_output=True, text=True).stdout.split()[0]
+    subprocess.run(["import", "-window", wid, picture], check=True)
+    for role, name, e in controls:
+        if role not in readable or not name.strip() or name == "Calculate":
+            continue  # the heading beneath the frame is hidden as designed
+        # Inside a button's frame, whose edges the recogniser would take for
+        # letters.
+        inset = 3 if role == "push button" else 0
+        crop = [round(v * scale) for v in (e[2] - 2 * inset, e[3] - 2 * inset,
+                                             e[0] - frame[0] + inset, e[1] - frame[1] + inset)]
+        part = f"{picture[:-4]}-part.png"
+        subprocess.run(["convert", picture, "-crop", "{}x{}+{}+{}".format(*crop), "+repage",
+                        "-colorspace", "Gray", "-resize", "400%", part], check=True)
+        read = subprocess.run(["tesseract", part, "-", "--psm", "6"], capture_output=True,
+                              text=True).stdout
+        said = re.sub(r"[^a-z0-9]", "", read.lower())
+        meant = re.sub(r"[^a-z0-9]", "", name.lower())
+        likeness = max((difflib.SequenceMatcher(None, said[i:i + len(meant)], meant).ratio()
+                        for i in range(max(1, len(said) - len(meant) + 1))), default=0)
+        if likeness < 0.8:
+            fail(f"{title}: {role} {name!r} is not legible: read {read.strip()!r}")
+
+
+check_window("Orvane 1.0b",
+             ["Date Of  Birth", "Date Of Event", "Age at Event", "Years", "Months", "Days",
+              "Date of birth", "Date of event", "Update", "Answer", "Age at Event", "Birth Date",
+              "Event Date", "Auto Copy To Clipboard ", "About", "Close"],
+             {"frame"},
+             {"label", "push button", "radio button", "check box"},
+             f"{outdir}/{look}-main.png")
+# The about box, opened with the About button.
+subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Orvane 1\\.0b$",
+                "windowfocus", "--sync"], check=True, capture_output=True)
+about = [c for c in leaves(window("Orvane 1.0b"), []) if c.name == "About"][0]
+about.queryAction().doAction(0)
+check_window("About",
+             ["Orvane", "Version 1.0b", "Close About", "orvane@example.org"],
+             {"frame"},
+             {"label", "push button"},
+             f"{outdir}/{look}-about.png")
+
+if failures:
+    print("\n".join("FAIL: " + f for f in failures))
+    sys.exit(1)
+print(f"ok: {look}")
