@@ -83,12 +83,25 @@ same $C "" age --birth 01/02/1999 --event 01/01/1999 --gedcom
 same $C "" event --birth 12.05.1990 --date-separator . --short-date-format dd.MM.yyyy
 same $C "" age --event "é 1/2/3 ü"
 same $C "" --help
+same $C "" -h
 same $C "" --version
+same $C "" --version extra
 same $C "" bogus
 same $C "" age --bogus
+same $C "" age -x
 same $C "" age --birth
 same $C "" age extra
 same $C ""
+# The option parser's own ways: abbreviations, ambiguity, "=", "--", order.
+same $C "" --bir 03/15/1950 age --ev=03/15/1990
+same $C "" age --d 1
+same $C "" age --gedcom=x
+same $C "" age -- --birth
+same $C "" age --birth=03/15/1950 --event=03/15/1990
+same $C "" --event 01/05/2000 birth --days 10
+same $C "" birth --event 01/05/2000 --days
+same $C "" age --birth ""
+same $C "" age --birth "" --event "-1"
 
 # The batch: through standard input, line ends and byte-order marks as they
 # came, and to and from files.
@@ -105,6 +118,10 @@ same $C "$work/modes.csv" batch --gedcom
 same $C "$work/unclosed.csv" batch birth
 same $C "" batch birth --input missing.csv
 same $C "" batch --help
+same $C "" batch --bogus
+same $C "" batch birth --delimiter x
+same $C "$work/crlf.csv" batch birth --output -
+same $C "$work/crlf.csv" batch birth --input -
 for side in native cross; do
   program=$native
   [[ $side == cross ]] && program=$cross
