@@ -20,6 +20,12 @@ for name in de_DE en_GB sv_SE; do
   [[ -d $locales/$name.UTF-8 ]] || localedef -i "$name" -f UTF-8 "$locales/$name.UTF-8" &
 done
 wait
+for name in de_DE en_GB sv_SE; do
+  [[ -d $locales/$name.UTF-8 ]] || {
+    echo "FAIL: localedef made no $name.UTF-8 (the locales package has the sources)"
+    exit 1
+  }
+done
 export LOCPATH=$locales
 
 # run PROGRAM NAME LOCALE INPUT ARGS...: one program's answer, kept in
