@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
-# Throughput of "orvane-calc batch", in rows per second, on generated rows of
-# a cemetery transcription (name, event date, age in years, months and days),
-# beside two yardsticks on the same rows:
-#   cat          the floor: copying the file, reckoning nothing;
-#   the peer     bench/batch_peer.py, Python's csv with dateutil.relativedelta,
-#                the script a technical user would otherwise write;
-# and the peak resident memory of the batch at ROWS and at a tenth of them,
-# which stays flat when the batch streams.
+# Throughput of "orvane-calc batch", in rows per second, against cat of the
+# same file in the same run, on generated rows of a census transcription
+# (name, event date, age in years, months and days):
+#   - one core (taskset -c 0, so the batch's default is one thread) on rows of
+#     which 5 % fail (no real date), and on rows that all fail;
+#   - every core (the batch's default for a regular file) to /dev/null and
+#     into a file;
+#   - the peak resident memory of the all-core run at ROWS and at a tenth of
+#     them, which must stay flat (and within 64 MiB);
+#   - the one-core and all-core outputs compared byte for byte;
+#   - beside them the peer bench/batch_peer.py (Python's csv with
+#     dateutil.relativedelta) on the first PEER_ROWS rows.
+# Each figure is the fastest of RUNS rounds, the commands of a round
+# interleaved.
 #
 #   bench/batch_rows.sh [ORVANE_CALC [ROWS]]
 #
 # ORVANE_CALC is the binary to time (default: build/orvane-calc), ROWS the
-# number of rows (default: 3000000). Environment: PEER_ROWS, the rows given to
-# the peer (default: ROWS, at most 100000); RUNS, the runs of each, of which
-# the fastest counts (default: 3); PYTHON (default: python3), which needs
-# dateutil (Debian: python3-dateutil), else the peer is skipped.
+# number of rows (default: 10000000). Environment: PEER_ROWS (default: at
+# most 100000); RUNS (default: 3); PYTHON (default: python3), which needs
+# dateutil (Debian: python3-dateutil), else the peer is skipped. The files
+# go to a temporary folder (TMPDIR) and are removed at the end.
 #
 # Lines starting with "|" are rows of a Markdown table with the columns
 # Figure | Value | Floor | Ratio | Goal (as scripts/bench collects them); the
@@ -22,7 +28,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 calc=${1:-$root/build/orvane-calc}
-rows=${2:-3000000}
+rows=${2:-10000000}
 peer_rows=${PEER_ROWS:-$((rows < 100000 ? rows : 100000))}
 runs=${RUNS:-3}
 python=${PYTHON:-python3}
@@ -31,88 +37,107 @@ python=${PYTHON:-python3}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# generate N FILE [all]: rows of the size family historians have, a name, a
-# month-first date and an age; the same rows every time. With "all", the ages
-# are in whole years and months from a day no later than the 28th, so that
-# every row answers.
+# generate N FILE FAILING: census rows, the same every time; a share FAILING
+# (0 to 1) of them have a day that no month has, so they fail.
 generate() {
-  awk -v n="$1" -v all="${3:-}" 'BEGIN {
-    srand(all ? 1851 : 1841)
+  awk -v n="$1" -v failing="$3" 'BEGIN {
+    srand(1841)
     print "name,event,years,months,days"
     for (i = 0; i < n; i++) {
       month = 1 + int(rand() * 12); day = 1 + int(rand() * 28); year = 1800 + int(rand() * 150)
-      years = int(rand() * 90); months = int(rand() * 12); days = all ? 0 : int(rand() * 28)
-      printf "Person %d,%02d/%02d/%d,%d,%d,%d\n", i, month, day, year, years, months, days
+      if (rand() < failing) day = 32
+      printf "Person %d,%02d/%02d/%d,%d,%d,%d\n", i, month, day, year, int(rand() * 90), int(rand() * 12), int(rand() * 28)
     }
   }' >"$2"
 }
-generate "$rows" "$work/rows.csv"
-generate "$rows" "$work/clean.csv" all
-generate $((rows / 10)) "$work/tenth.csv"
-head -n $((peer_rows + 1)) "$work/rows.csv" >"$work/peer.csv"
-echo "batch_rows: $rows rows, $(($(wc -c <"$work/rows.csv") / 1000000)) MB; fastest of $runs runs"
+generate "$rows" "$work/census.csv" 0.05
+generate "$rows" "$work/failing.csv" 1
+generate $((rows / 10)) "$work/tenth.csv" 0.05
+head -n $((peer_rows + 1)) "$work/census.csv" >"$work/peer.csv"
+cores=$(nproc)
+echo "batch_rows: $rows rows, $(($(wc -c <"$work/census.csv") / 1000000)) MB; $cores cores; fastest of $runs interleaved rounds"
 
 now() { date +%s%N; }
-# best_ns COMMAND...: the fastest of the runs in nanoseconds, output discarded
-# (rows that fail give status 1, and are part of the work).
-best_ns() {
-  local best=0 start elapsed
-  for ((run = 0; run < runs; run++)); do
-    start=$(now)
-    "$@" >/dev/null 2>&1 || true
-    elapsed=$(($(now) - start))
-    ((best == 0 || elapsed < best)) && best=$elapsed
-  done
-  echo "$best"
+# ns COMMAND...: the time of one run in nanoseconds (rows that fail give
+# status 1, and are part of the work).
+ns() {
+  local start
+  start=$(now)
+  "$@" >/dev/null 2>&1 || true
+  echo $(($(now) - start))
 }
+declare -A best
+keep() { [[ -z ${best[$1]:-} || $2 -lt ${best[$1]} ]] && best[$1]=$2 || true; }
+one=(taskset -c 0 "$calc" batch birth)
+all=("$calc" batch birth)
+cat "$work/census.csv" "$work/failing.csv" >/dev/null  # into the page cache
+for ((round = 0; round < runs; round++)); do
+  keep cat "$(ns cat "$work/census.csv")"
+  keep one "$(ns "${one[@]}" --input "$work/census.csv")"
+  keep all "$(ns "${all[@]}" --input "$work/census.csv")"
+  keep file "$(ns "${all[@]}" --input "$work/census.csv" --output "$work/out.csv")"
+  keep cat_failing "$(ns cat "$work/failing.csv")"
+  keep one_failing "$(ns "${one[@]}" --input "$work/failing.csv")"
+done
+
 rate() { awk -v n="$1" -v ns="$2" 'BEGIN { printf "%.0f", n / (ns / 1e9) }'; }
 speed() {
-  awk -v r="$1" 'BEGIN { if (r >= 1e6) printf "%.2f M rows/s", r / 1e6; else printf "%.1f k rows/s", r / 1e3 }'
+  awk -v r="$1" 'BEGIN { if (r >= 1e6) printf "%.1f M rows/s", r / 1e6; else printf "%.1f k rows/s", r / 1e3 }'
 }
 seconds() { awk -v ns="$1" 'BEGIN { printf "%.3f s", ns / 1e9 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3g", a / b }'; }
+meets() { awk "BEGIN { exit !($1) }" && echo met || echo "**missed**"; }
 
-cat "$work/rows.csv" >/dev/null  # into the page cache
-batch_ns=$(best_ns "$calc" batch birth --input "$work/rows.csv")
-cat_ns=$(best_ns cat "$work/rows.csv")
-batch=$(rate "$rows" "$batch_ns")
-floor=$(rate "$rows" "$cat_ns")
-goal=$(awk -v r="$batch" 'BEGIN { print (r >= 3e6 ? "met" : "**missed**") }')
-echo "| orvane-calc batch birth: rows per second, $rows rows of 5 columns from a file" \
-  "| $(speed "$batch") ($(seconds "$batch_ns")) | $(speed "$floor"), cat of the same file" \
-  "| $(ratio "$batch" "$floor") | 3 M rows/s on one core: $goal |"
-failed=$({ "$calc" batch birth --input "$work/rows.csv" 2>&1 >/dev/null || true; } | awk '{ print $1 }')
-echo "batch_rows: $failed of the $rows rows fail (no real date), each an exception thrown and caught"
+floor=$(rate "$rows" "${best[cat]}")
+floor_failing=$(rate "$rows" "${best[cat_failing]}")
+figure() {  # figure LABEL KEY FLOOR FLOOR_TEXT GOAL_TEXT CONDITION(r = rate, f = floor)
+  local r
+  r=$(rate "$rows" "${best[$2]}")
+  echo "| $1 | $(speed "$r") ($(seconds "${best[$2]}")) | $(speed "$3"), $4" \
+    "| $(ratio "$r" "$3") | $5: $(meets "$(sed "s/r/$r/; s/f/$3/" <<<"$6")") |"
+}
+figure "orvane-calc batch birth, one core (taskset -c 0), $rows census rows, 5 % failing" \
+  one "$floor" "cat of the same file" "≥ 10 M rows/s" "r >= 10e6"
+figure "orvane-calc batch birth, one core, $rows rows that all fail" \
+  one_failing "$floor_failing" "cat of the same file" "≥ 5 M rows/s" "r >= 5e6"
+figure "orvane-calc batch birth, all $cores cores (default), to /dev/null" \
+  all "$floor" "cat of the same file" "≥ 0.35 × cat" "r >= 0.35 * f"
+r=$(rate "$rows" "${best[file]}")
+echo "| orvane-calc batch birth, all $cores cores, --output into a file ($(df -T "$work" | awk 'NR == 2 { print $2 }')) " \
+  "| $(speed "$r") ($(seconds "${best[file]}")) | $(speed "$floor"), cat to /dev/null | $(ratio "$r" "$floor") | (reported) |"
 
-# The same with rows that all answer: what the failing rows' exceptions cost.
-cat "$work/clean.csv" >/dev/null
-clean_ns=$(best_ns "$calc" batch birth --input "$work/clean.csv")
-clean=$(rate "$rows" "$clean_ns")
-clean_goal=$(awk -v r="$clean" 'BEGIN { print (r >= 3e6 ? "met" : "**missed**") }')
-echo "| orvane-calc batch birth: rows per second, $rows rows that all answer" \
-  "| $(speed "$clean") ($(seconds "$clean_ns")) | $(speed "$floor"), cat of the first file" \
-  "| $(ratio "$clean" "$floor") | 3 M rows/s on one core: $clean_goal |"
-
-if "$python" -c 'import dateutil' 2>/dev/null; then
-  peer_ns=$(best_ns "$python" "$root/bench/batch_peer.py" "$work/peer.csv")
-  peer=$(rate "$peer_rows" "$peer_ns")
-  echo "| Peer: Python csv with dateutil.relativedelta, the same rows ($peer_rows)" \
-    "| $(speed "$peer") ($(seconds "$peer_ns")) | – | batch $(ratio "$batch" "$peer") × the peer | – |"
+# The same bytes from one core and from all of them.
+"${one[@]}" --input "$work/census.csv" >"$work/one.out" 2>"$work/one.err" || true
+"${all[@]}" --input "$work/census.csv" >"$work/all.out" 2>"$work/all.err" || true
+if cmp -s "$work/one.out" "$work/all.out" && cmp -s "$work/one.err" "$work/all.err"; then
+  same=met
 else
-  echo "batch_rows: peer skipped, $python has no dateutil (Debian: python3-dateutil)"
+  same="**missed**"
 fi
+echo "| One core and all cores: output and standard error byte for byte | $(wc -c <"$work/one.out") bytes | – | – | identical: $same |"
+echo "batch_rows: $(cat "$work/one.err")"
 
 if [[ -x /usr/bin/time ]]; then
   peak_kib() {
     /usr/bin/time -f %M -o "$work/rss" "$calc" batch birth --input "$1" >/dev/null 2>&1 || true
     tail -n 1 "$work/rss"  # after a line on the exit status, when rows failed
   }
-  full=$(peak_kib "$work/rows.csv")
+  full=$(peak_kib "$work/census.csv")
   tenth=$(peak_kib "$work/tenth.csv")
-  flat=$(awk -v a="$full" -v b="$tenth" 'BEGIN { print (a <= 1.1 * b ? "met" : "**missed**") }')
-  echo "| orvane-calc batch: peak resident memory, $rows rows | $(awk -v k="$full" 'BEGIN { printf "%.1f MiB", k / 1024 }')" \
+  echo "| orvane-calc batch, all cores: peak resident memory, $rows rows" \
+    "| $(awk -v k="$full" 'BEGIN { printf "%.1f MiB", k / 1024 }')" \
     "| $(awk -v k="$tenth" 'BEGIN { printf "%.1f MiB", k / 1024 }') at $((rows / 10)) rows" \
-    "| $(ratio "$full" "$tenth") | flat, ≤ 1.10: $flat |"
+    "| $(ratio "$full" "$tenth") | ≤ 64 MiB and flat (≤ 1.10): $(meets "$full <= 65536 && $full <= 1.1 * $tenth") |"
 else
   echo "batch_rows: peak memory skipped, no /usr/bin/time (Debian: time)"
+fi
+
+if "$python" -c 'import dateutil' 2>/dev/null; then
+  peer_ns=$(ns "$python" "$root/bench/batch_peer.py" "$work/peer.csv")
+  peer=$(rate "$peer_rows" "$peer_ns")
+  one_rate=$(rate "$rows" "${best[one]}")
+  echo "| Peer: Python csv with dateutil.relativedelta, the same rows ($peer_rows)" \
+    "| $(speed "$peer") ($(seconds "$peer_ns")) | – | one core $(ratio "$one_rate" "$peer") × the peer | – |"
+else
+  echo "batch_rows: peer skipped, $python has no dateutil (Debian: python3-dateutil)"
 fi

@@ -186,65 +186,44 @@ constexpr std::array<Fields, 4> kEventRuns = {{
     {" 6/ 6/1944", "  /  /    ", "80", "11", "365"},
 }};
 
-// The fields of the main window over one `Fields`; the answer is kept, and
-// Auto Copy is on, as the window would run it.
-class FakeForm final : public UpdateForm {
- public:
-  const Fields* fields = nullptr;
-  bool age = false, birth_mode = false, event_mode = false;
-  std::string answer;
-
-  std::string BirthText() override { return fields->birth; }
-  std::string EventText() override { return fields->event; }
-  std::string YearsText() override { return fields->years; }
-  std::string MonthsText() override { return fields->months; }
-  std::string DaysText() override { return fields->days; }
-  bool RBageChecked() override { return age; }
-  bool RbBirthChecked() override { return birth_mode; }
-  bool RBEventChecked() override { return event_mode; }
-  bool AutoCopyChecked() override { return true; }
-  void SetAnswerText(const std::string& text) override { answer = text; }
-  void SelectAllAnswer() override { benchmark::ClobberMemory(); }
-  void CopyAnswerSelection() override { benchmark::DoNotOptimize(answer.data()); }
-};
-
-// The whole command, one run per iteration, in the mode given by the range:
-// 0 Age at Event, 1 Birth Date, 2 Event Date.
+// The whole command, one run per iteration with its answer text, in the mode
+// given by the range: 0 Age at Event, 1 Birth Date, 2 Event Date.
 void BM_RunUpdateCommand(benchmark::State& state) {
-  FakeForm form;
   const std::array<Fields, 4>* runs = &kAgeRuns;
+  UpdateMode mode = UpdateMode::kAge;
   switch (state.range(0)) {
     case 0:
-      form.age = true;
       state.SetLabel("Age at Event");
       break;
     case 1:
-      form.birth_mode = true;
+      mode = UpdateMode::kBirth;
       runs = &kBirthRuns;
       state.SetLabel("Birth Date");
       break;
     default:
-      form.event_mode = true;
+      mode = UpdateMode::kEvent;
       runs = &kEventRuns;
       state.SetLabel("Event Date");
       break;
   }
-  // Every run must answer; an error would measure the exception instead.
+  const auto run = [&](const Fields& f) {
+    return RunUpdateCommand(mode, {f.birth, f.event, f.years, f.months, f.days}, kDefaults, kToday);
+  };
+  // Every run must answer; an error would measure the failure instead.
   for (const Fields& fields : *runs) {
-    form.fields = &fields;
-    try {
-      RunUpdateCommand(form, kDefaults, kToday);
-    } catch (const std::exception& e) {
-      state.SkipWithError(e.what());
+    if (const UpdateOutcome outcome = run(fields); !outcome.ok()) {
+      state.SkipWithError(MessageOf(*outcome.error).c_str());
       return;
     }
   }
   std::size_t i = 0;
+  char answer[kMaxAnswerText];
   for (auto _ : state) {
-    form.fields = &(*runs)[i % runs->size()];
-    benchmark::DoNotOptimize(form.fields);
-    RunUpdateCommand(form, kDefaults, kToday);
-    benchmark::DoNotOptimize(form.answer.data());
+    const Fields* fields = &(*runs)[i % runs->size()];
+    benchmark::DoNotOptimize(fields);
+    const UpdateOutcome outcome = run(*fields);
+    benchmark::DoNotOptimize(WriteAnswerText(outcome.result, answer));
+    benchmark::ClobberMemory();
     ++i;
   }
 }

@@ -1,17 +1,21 @@
 #include "cli/batch.h"
 
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "cli/batch_rows.h"
 #include "cli/csv.h"
 #include "cli/errors.h"
 #include "cli/gedcom_answer.h"
 #include "cli/modes.h"
 #include "cli/options.h"
 #include "cli/output_target.h"
+#include "cli/parallel_batch.h"
+#include "cli/platform.h"
 #include "reckoning/exceptions.h"
 #include "reckoning/update_command.h"
 
@@ -24,9 +28,11 @@ constexpr std::string_view kUsage =
     "\"orvane-calc MODE\" reckons its arguments.\n"
     "\n"
     "Columns named birth, event, years, months and days (any case) hold the\n"
-    "texts of the fields. A field without a column holds its start text: an\n"
-    "empty date, or 0. MODE (age, birth or event) holds for every row;\n"
-    "without it, a column named mode gives each row's mode.\n"
+    "texts of the fields. A field without a column, and a blank cell of a\n"
+    "field's column, hold the field's start text: an empty date, or 0. MODE\n"
+    "(age, birth or event) holds for every row; without it, a column named\n"
+    "mode gives each row's mode. When MODE needs a date that no column gives,\n"
+    "the batch stops at once.\n"
     "\n"
     "Options (a value follows as the next argument or after '='):\n"
     "      --input=FILE           read FILE; '-' or none: standard input\n"
@@ -38,14 +44,19 @@ constexpr std::string_view kUsage =
     "      --gedcom               write answers as GEDCOM values\n"
     "      --date-separator=C     as for orvane-calc MODE\n"
     "      --short-date-format=FORMAT\n"
+    "      --jobs=N               reckon a regular input file on N threads\n"
+    "                               (default: the processors available); the\n"
+    "                               output is that of --jobs=1\n"
     "  -h, --help                 display this help and exit\n"
     "Long options may be shortened to any unambiguous beginning.\n"
     "\n"
-    "The input is UTF-8 (a byte-order mark is skipped), with LF or CRLF line\n"
-    "ends and fields quoted as in RFC 4180; a record (one row, with any line\n"
-    "ends inside its quoted fields) may be at most 16 MiB long. Its delimiter\n"
-    "(comma, tab or semicolon) is found from the header unless --delimiter\n"
-    "gives it.\n"
+    "The input is UTF-8 (a byte-order mark comes out again at the start of\n"
+    "the output), with LF or CRLF line ends (lines ended by a lone CR are\n"
+    "refused) and fields quoted as in RFC 4180; a record (one row, with any\n"
+    "line ends inside its quoted fields) may be at most 16 MiB long. Its\n"
+    "delimiter (comma, tab or semicolon) is found from the header (the first\n"
+    "line that is not blank) unless --delimiter gives it. Input from a pipe\n"
+    "or terminal is read on one thread.\n"
     "\n"
     "The output is each row as it stands, then the columns answer and error,\n"
     "in the input's delimiter and line ends. A row that cannot be reckoned has\n"
@@ -57,35 +68,12 @@ constexpr std::string_view kUsage =
     "--gedcom writes a date as \"CAL 26 DEC 1999\", an age as \"40y 0m 0d\";\n"
     "\"Birth On Or Before Event.\" then goes to error.\n"
     "\n"
+    "A year written as 0 to 99 is read as 1900 to 1999; the first such rows\n"
+    "and their count go to standard error.\n"
+    "\n"
     "Exit status: 0 every row answered, 1 some rows failed (their count goes\n"
     "to standard error), 2 wrong usage, input that is not delimited text, or\n"
     "output that cannot be written.\n";
-
-// The columns that the batch reads, in the order of `kColumnNames`.
-enum Column : std::size_t { kBirth, kEvent, kYears, kMonths, kDays, kMode, kColumnCount };
-constexpr std::array<std::string_view, kColumnCount> kColumnNames = {"birth",  "event", "years",
-                                                                     "months", "days",  "mode"};
-
-// The texts of one row, as the window's fields would hold them.
-class RowForm final : public UpdateForm {
- public:
-  std::string_view birth, event, years, months, days;
-  Mode mode = Mode::kAge;
-  std::string answer;
-
-  std::string BirthText() override { return std::string(birth); }
-  std::string EventText() override { return std::string(event); }
-  std::string YearsText() override { return std::string(years); }
-  std::string MonthsText() override { return std::string(months); }
-  std::string DaysText() override { return std::string(days); }
-  bool RBageChecked() override { return mode == Mode::kAge; }
-  bool RbBirthChecked() override { return mode == Mode::kBirth; }
-  bool RBEventChecked() override { return mode == Mode::kEvent; }
-  bool AutoCopyChecked() override { return false; }
-  void SetAnswerText(const std::string& text) override { answer = text; }
-  void SelectAllAnswer() override {}
-  void CopyAnswerSelection() override {}
-};
 
 struct Options {
   std::optional<Mode> mode;
@@ -94,6 +82,7 @@ struct Options {
   std::array<std::optional<std::string>, kColumnCount> headers;  // from --column
   bool gedcom = false;
   std::optional<std::string> date_separator, short_date_format;
+  std::optional<unsigned> jobs;
   bool help = false;
 };
 
@@ -106,8 +95,9 @@ enum BatchOption : std::size_t {
   kDateSeparatorOption,
   kShortDateFormatOption,
   kHelpOption,
+  kJobsOption,
 };
-constexpr std::array<OptionSpec, 8> kBatchOptions = {{
+constexpr std::array<OptionSpec, 9> kBatchOptions = {{
     {"input", true},
     {"output", true},
     {"delimiter", true},
@@ -116,6 +106,7 @@ constexpr std::array<OptionSpec, 8> kBatchOptions = {{
     {"date-separator", true},
     {"short-date-format", true},
     {"help", false, 'h'},
+    {"jobs", true},
 }};
 
 // Reads the options; throws UsageError for wrong ones.
@@ -143,6 +134,14 @@ Options ParseOptions(std::span<const std::string_view> args) {
       case kHelpOption:
         o.help = true;
         break;
+      case kJobsOption: {
+        const Result<std::int32_t> jobs = TryStrToInt(value);
+        if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos ||
+            !jobs.ok() || jobs.value() < 1)
+          throw UsageError("--jobs takes a number of threads from 1, not '" + value + "'");
+        o.jobs = static_cast<unsigned>(jobs.value());
+        break;
+      }
       case kDelimiterOption:
         if (value == "," || value == ";")
           o.delimiter = value[0];
@@ -188,10 +187,6 @@ Options ParseOptions(std::span<const std::string_view> args) {
   return o;
 }
 
-std::string Fields(std::size_t count) {
-  return std::to_string(count) + (count == 1 ? " field" : " fields");
-}
-
 // Where each column that the batch reads stands in the header, if anywhere.
 // Throws EInputError for a header that does not serve.
 using ColumnPlaces = std::array<std::optional<std::size_t>, kColumnCount>;
@@ -211,8 +206,39 @@ ColumnPlaces MapColumns(const CsvReader& header, const Options& o) {
   }
   if (!o.mode && !at[kMode])
     throw EInputError("no MODE given, and the header has no column named 'mode'");
+  if (o.mode) {
+    // A date that every row needs and no column gives would fail every row.
+    const Column needed[2] = {*o.mode == Mode::kEvent ? kBirth : kEvent,
+                              *o.mode == Mode::kAge ? kBirth : kColumnCount};
+    for (const Column c : needed) {
+      if (c == kColumnCount || at[c])
+        continue;
+      std::string present;
+      for (std::size_t i = 0; i < header.FieldCount(); ++i)
+        present.append(i ? ", '" : "'").append(header.Field(i)).append("'");
+      throw EInputError(
+          "MODE " + std::string(kModes[static_cast<std::size_t>(*o.mode)].name) + " needs a " +
+          std::string(kColumnNames[c]) + " date, and no column gives it (the header has " +
+          present + "); name its column with --column " + std::string(kColumnNames[c]) + "=HEADER");
+    }
+  }
   return at;
 }
+
+// The warnings about years of two digits.
+void WarnOfTwoDigitYears(std::ostream& err, const RowTally& tally) {
+  for (const TwoDigitYearRow& row : tally.first_two_digit) {
+    err << kProgramPrefix << "line " << row.line << ": "
+        << TwoDigitYearWarning(row.text, row.year).substr(kProgramPrefix.size()) << "\n";
+  }
+  if (tally.two_digit_rows > 0) {
+    err << kProgramPrefix << "warning: " << tally.two_digit_rows
+        << (tally.two_digit_rows == 1 ? " row has" : " rows have")
+        << " a year of two digits, read as 1900 to 1999\n";
+  }
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
@@ -225,101 +251,96 @@ int RunBatch(std::span<const std::string_view> args, std::istream& in, std::ostr
     return kAnswered;
   }
 
-  const TFormatSettings settings = FormatSettingsFor(o.date_separator, o.short_date_format, env);
-  const std::string empty_date = EmptyDateText(settings);
-  // The current year of two-number dates is that of the day the batch starts.
+  RowPlan plan;
+  plan.settings = FormatSettingsFor(o.date_separator, o.short_date_format, env);
+  plan.empty_date = EmptyDateText(plan.settings);
+  // The current year of two-number dates is that of the day the batch
+  // starts, for every row and every thread.
   const FixedClock today(env.clock ? env.clock->Today() : SystemClock().Today());
+  plan.today = &today;
+  plan.gedcom = o.gedcom;
+  plan.mode = o.mode ? UpdateModeOf(*o.mode) : UpdateMode::kNone;
 
   // Where a message about the input says which input it is.
   const std::string input_name = o.input ? *o.input + ": " : "";
-  std::uint64_t rows = 0;
-  std::uint64_t failed = 0;
+  RowTally tally;
+  std::optional<CsvWriter> writer;
   try {
     StreamSource stream_source(in);
     std::optional<FileSource> file_source;
     if (o.input)
       file_source.emplace(*o.input);
     ByteSource& source = file_source ? static_cast<ByteSource&>(*file_source) : stream_source;
+    // Only a regular file is cut into chunks; a pipe or terminal is read as
+    // it comes, on this thread.
+    std::error_code ignored;
+    const bool regular_file = o.input ? std::filesystem::is_regular_file(*o.input, ignored)
+                                      : env.input == nullptr && StandardInputIsRegularFile();
+    const unsigned jobs = o.jobs.value_or(env.jobs ? env.jobs : AvailableCores());
 
-    CsvReader reader(source, o.delimiter);
+    CsvReader::Limits limits;
+    if (env.batch_max_record > 0)
+      limits.max_record = env.batch_max_record;
+    CsvReader reader(source, o.delimiter, limits);
     if (!reader.Next())
-      throw EInputError("line 1: no header row: the input is empty");
-    const ColumnPlaces at = MapColumns(reader, o);
-    const std::size_t columns = reader.FieldCount();
+      throw EInputError(1, "no header row: the input is empty");
+    plan.at = MapColumns(reader, o);
+    plan.columns = reader.FieldCount();
 
     const std::unique_ptr<OutputTarget> target = OpenOutput(o.output, out);
     ByteSink& sink = *target;
 
-    CsvWriter writer(sink, reader.Delimiter(),
-                     reader.LineEnd().empty() ? std::string_view("\n") : reader.LineEnd());
-    writer.Raw(reader.Raw());
-    writer.Field("answer");
-    writer.Field("error");
-    writer.EndRecord();
+    writer.emplace(sink, reader.Delimiter(),
+                   reader.LineEnd().empty() ? std::string_view("\n") : reader.LineEnd());
+    // Each row comes out as it went in, the byte-order mark too.
+    if (reader.HadByteOrderMark())
+      writer->Raw(kByteOrderMark);
+    writer->Raw(reader.Raw());
+    writer->Field("answer");
+    writer->Field("error");
+    writer->EndRecord();
 
-    RowForm form;
-    UpdateResult result;
-    std::optional<std::string> gedcom_answer;
-    std::string error;
-    const auto text = [&](Column c, std::string_view start_text) {
-      return at[c] ? reader.Field(*at[c]) : start_text;
-    };
-    while (reader.Next()) {
-      if (reader.FieldCount() != columns) {
-        throw EInputError("line " + std::to_string(reader.Line()) + ": the row has " +
-                          Fields(reader.FieldCount()) + ", the header " + Fields(columns));
-      }
-      ++rows;
-      form.birth = text(kBirth, empty_date);
-      form.event = text(kEvent, empty_date);
-      form.years = text(kYears, kEmptyCountText);
-      form.months = text(kMonths, kEmptyCountText);
-      form.days = text(kDays, kEmptyCountText);
-      error.clear();
-      std::string_view answer;
-      const std::optional<Mode> mode = o.mode ? o.mode : RowMode(reader.Field(*at[kMode]));
-      if (!mode) {
-        error += '\'';
-        error += reader.Field(*at[kMode]);
-        error += "' is not a mode (age, birth or event).";
-      } else {
-        form.mode = *mode;
-        try {
-          RunUpdateCommand(form, settings, today, &result);
-          if (!o.gedcom) {
-            answer = form.answer;
-          } else if (gedcom_answer = GedcomAnswer(result); gedcom_answer) {
-            answer = *gedcom_answer;
-          } else {
-            error = kNoGedcomForBirthAfterEvent;
-          }
-        } catch (const Exception& e) {
-          error = ShownMessage(e);
+    try {
+      if (jobs > 1 && regular_file) {
+        ParallelOptions parallel;
+        parallel.threads = jobs;
+        if (env.batch_chunk_bytes > 0) {
+          parallel.chunk_bytes = env.batch_chunk_bytes;
+          parallel.chunk_output_bytes = 4 * env.batch_chunk_bytes;
         }
+        parallel.max_record = limits.max_record;
+        ReckonRowsInParallel(source, reader.Buffered(), reader.NextLine(), reader.Delimiter(), plan,
+                             sink, *writer, tally, parallel);
+      } else {
+        RowReckoner rows(plan);
+        while (reader.Next())
+          rows.Row(reader, *writer, tally);
       }
-      if (!error.empty()) {
-        ++failed;
-        answer = {};
+    } catch (const EInputError&) {
+      // The rows before the bad record go to standard output, whichever way
+      // they were read (an output file is given up).
+      if (!o.output || *o.output == "-") {
+        writer->Flush();
+        target->Commit();
       }
-      writer.Raw(reader.Raw());
-      writer.Field(answer);
-      writer.Field(error);
-      writer.EndRecord();
+      throw;
     }
-    writer.Flush();
+    writer->Flush();
     // The input is read to its end: close it before the output takes its
     // place, which it may be (Windows replaces no file that is still open).
     file_source.reset();
     target->Commit();
   } catch (const EInputError& e) {
+    WarnOfTwoDigitYears(err, tally);
     err << kProgramPrefix << input_name << e.what() << "\n";
     return kUsageError;
   } catch (const Exception& e) {
     err << kProgramPrefix << e.what() << "\n";
     return kUsageError;
   }
-  if (failed > 0) {
-    err << kProgramPrefix << failed << " of " << rows << " rows failed\n";
+  WarnOfTwoDigitYears(err, tally);
+  if (tally.failed > 0) {
+    err << kProgramPrefix << tally.failed << " of " << tally.rows << " rows failed\n";
     return kConversionError;
   }
   return kAnswered;

@@ -81,24 +81,8 @@ constexpr std::array<OptionSpec, 10> kSingleOptions = {{
 }};
 
 // The texts of the window's fields, as given on the command line.
-class ArgumentForm final : public UpdateForm {
- public:
+struct ArgumentFields {
   std::string birth, event, years = "0", months = "0", days = "0";
-  Mode mode = Mode::kAge;
-  std::string answer;
-
-  std::string BirthText() override { return birth; }
-  std::string EventText() override { return event; }
-  std::string YearsText() override { return years; }
-  std::string MonthsText() override { return months; }
-  std::string DaysText() override { return days; }
-  bool RBageChecked() override { return mode == Mode::kAge; }
-  bool RbBirthChecked() override { return mode == Mode::kBirth; }
-  bool RBEventChecked() override { return mode == Mode::kEvent; }
-  bool AutoCopyChecked() override { return false; }
-  void SetAnswerText(const std::string& text) override { answer = text; }
-  void SelectAllAnswer() override {}
-  void CopyAnswerSelection() override {}
 };
 
 // Writes `text` to standard output, then makes sure it went out.
@@ -111,7 +95,7 @@ int Answer(std::ostream& out, std::string_view text) {
 int RunSingle(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
               const Environment& env) {
   const ParsedArguments parsed = ParseArguments(args, kSingleOptions);
-  ArgumentForm form;
+  ArgumentFields form;
   std::optional<std::string> birth, event, separator, short_date_format;
   bool gedcom = false;
   for (const ParsedOption& option : parsed.options) {
@@ -153,7 +137,6 @@ int RunSingle(std::span<const std::string_view> args, std::ostream& out, std::os
   const std::optional<Mode> mode = ModeNamed(parsed.operands[0]);
   if (!mode)
     throw UsageError("unknown MODE '" + parsed.operands[0] + "' (" + ModeChoices() + ")");
-  form.mode = *mode;
 
   const TFormatSettings settings = FormatSettingsFor(separator, short_date_format, env);
 
@@ -163,22 +146,25 @@ int RunSingle(std::span<const std::string_view> args, std::ostream& out, std::os
   form.event = event.value_or(empty_date);
 
   const SystemClock system_clock;
-  UpdateResult result;
-  try {
-    RunUpdateCommand(form, settings, env.clock ? *env.clock : system_clock, &result);
-  } catch (const Exception& e) {
-    err << ShownMessage(e) << "\n";
+  const UpdateOutcome outcome = RunUpdateCommand(
+      UpdateModeOf(*mode), {form.birth, form.event, form.years, form.months, form.days}, settings,
+      env.clock ? *env.clock : system_clock);
+  // A year of two digits is read as 1900 to 1999; never silently.
+  for (const TwoDigitYear& t : outcome.TwoDigitYears())
+    err << TwoDigitYearWarning(t.text, t.year) << "\n";
+  if (!outcome.ok()) {
+    err << MessageOf(*outcome.error) << ".\n";
     return kConversionError;
   }
   if (gedcom) {
-    const std::optional<std::string> value = GedcomAnswer(result);
+    const std::optional<std::string> value = GedcomAnswer(outcome.result);
     if (!value) {
       err << kNoGedcomForBirthAfterEvent << "\n";
       return kConversionError;
     }
     return Answer(out, *value + "\n");
   }
-  return Answer(out, form.answer + "\n");
+  return Answer(out, AnswerText(outcome.result) + "\n");
 }
 
 }  // namespace
@@ -193,6 +179,11 @@ TFormatSettings FormatSettingsFor(const std::optional<std::string>& date_separat
   if (short_date_format)
     keys.sShortDate = short_date_format;
   return SettingsFromKeys(keys);
+}
+
+std::string TwoDigitYearWarning(std::string_view text, int year) {
+  return std::string(kProgramPrefix) + "warning: '" + std::string(text) +
+         "' has a year of two digits, read as " + std::to_string(year);
 }
 
 std::string EmptyDateText(const TFormatSettings& settings) {

@@ -35,8 +35,11 @@ enum ExitStatus : int { kAnswered = 0, kConversionError = 1, kUsageError = 2 };
 // What the tool takes from its surroundings, so that tests can set it.
 struct Environment {
   std::function<RegionalKeys()> regional_keys = ReadSystemRegionalKeys;
-  const Clock* clock = nullptr;   // the system clock when null
-  std::istream* input = nullptr;  // standard input when null
+  const Clock* clock = nullptr;       // the system clock when null
+  std::istream* input = nullptr;      // standard input when null
+  unsigned jobs = 0;                  // the batch's default threads; 0: the processors available
+  std::size_t batch_chunk_bytes = 0;  // the parallel batch's chunk size; 0: its own
+  std::size_t batch_max_record = 0;   // the longest record; 0: 16 MiB
 };
 
 // Runs one call; `args` are the arguments after the program name.
@@ -69,5 +72,10 @@ inline constexpr std::string_view kEmptyCountText = "0";
 // The answer to --version: "orvane-calc (Orvane) 1.0b", the copyright and
 // the licence.
 std::string VersionText();
+
+// The warning for a date whose year was written as 0 to 99 and read as 1900
+// to 1999: "orvane-calc: warning: '06/06/41' has a year of two digits, read
+// as 1941".
+std::string TwoDigitYearWarning(std::string_view text, int year);
 
 }  // namespace orvane::cli

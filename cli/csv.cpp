@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -9,6 +10,16 @@ namespace orvane::cli {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Eight copies of a byte.
+constexpr std::uint64_t kEvery(char c) {
+  return 0x0101010101010101ull * static_cast<unsigned char>(c);
+}
+// The high bit of each zero byte of `v` is set in the result, the lowest one
+// exactly (a borrow can only mark bytes above a zero byte).
+constexpr std::uint64_t ZeroBytes(std::uint64_t v) {
+  return (v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull;
+}
 constexpr std::array<char, 3> kCandidateDelimiters = {',', '\t', ';'};
 
 std::string SystemError(int error) {
@@ -42,27 +53,67 @@ std::size_t FileSource::Read(char* buffer, std::size_t size) {
   return got;
 }
 
-char DetectDelimiter(std::string_view header) {
-  std::array<std::size_t, kCandidateDelimiters.size()> counts{};
-  bool quoted = false;
-  for (const char c : header) {
-    if (c == '"') {
-      quoted = !quoted;
-      continue;
+FirstRecord ScanFirstRecord(std::string_view text, char delimiter, bool at_end) {
+  FirstRecord r;
+  r.fields = 1;
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  for (;;) {
+    if (i < n && text[i] == '"') {
+      // A quoted field: to the next lone quote.
+      ++i;
+      for (;;) {
+        while (i < n && text[i] != '"')
+          ++i;
+        if (i == n) {
+          r.complete = at_end;  // no closing quote: the reader will say so
+          return r;
+        }
+        if (i + 1 == n && !at_end)
+          return r;  // a closing quote, or the first of two
+        if (i + 1 < n && text[i + 1] == '"') {
+          i += 2;
+          continue;
+        }
+        ++i;  // the closing quote; what follows goes on as unquoted text
+        break;
+      }
     }
-    if (quoted)
-      continue;
-    for (std::size_t k = 0; k < kCandidateDelimiters.size(); ++k) {
-      if (c == kCandidateDelimiters[k])
-        ++counts[k];
+    while (i < n && text[i] != delimiter && text[i] != '\n') {
+      if (text[i] == '\r') {
+        if (i + 1 == n && !at_end)
+          return r;  // CR or CRLF: the next byte decides
+        if (i + 1 == n || text[i + 1] != '\n')
+          r.lone_cr = true;
+      }
+      ++i;
+    }
+    if (i == n) {
+      r.complete = at_end;
+      return r;
+    }
+    if (text[i] == '\n') {
+      r.complete = true;
+      return r;
+    }
+    ++r.fields;  // the delimiter
+    ++i;
+  }
+}
+
+std::optional<char> DetectDelimiter(std::string_view text, bool at_end) {
+  std::optional<char> best;
+  std::size_t best_fields = 0;
+  for (const char candidate : kCandidateDelimiters) {
+    const FirstRecord r = ScanFirstRecord(text, candidate, at_end);
+    if (!r.complete)
+      return std::nullopt;
+    if (!best || r.fields > best_fields) {
+      best = candidate;
+      best_fields = r.fields;
     }
   }
-  std::size_t best = 0;
-  for (std::size_t k = 1; k < counts.size(); ++k) {
-    if (counts[k] > counts[best])
-      best = k;
-  }
-  return kCandidateDelimiters[best];
+  return best;
 }
 
 CsvReader::CsvReader(ByteSource& source, std::optional<char> delimiter)
@@ -76,28 +127,44 @@ CsvReader::CsvReader(ByteSource& source, std::optional<char> delimiter, Limits l
   limits_.block = std::max<std::size_t>(limits_.block, 1);
 }
 
-std::string_view CsvReader::Field(std::size_t i) const {
-  const Span& s = fields_[i];
-  if (s.unescaped)
-    return std::string_view(unescaped_).substr(s.begin, s.size);
-  return std::string_view(buffer_.data() + s.begin, s.size);
+CsvReader CsvReader::ForBody(ByteSource& source, char delimiter, Limits limits) {
+  CsvReader reader(source, delimiter, limits);
+  reader.started_ = true;
+  reader.byte_order_mark_ = false;
+  for (const char c : {delimiter, '\n', '\0'}) {
+    reader.ends_field_[static_cast<unsigned char>(c)] = true;
+    reader.stops_plain_[static_cast<unsigned char>(c)] = true;
+  }
+  reader.stops_plain_['"'] = true;
+  return reader;
 }
 
 void CsvReader::Fail(std::size_t at, std::string_view what) const {
   const auto newlines = std::count(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_),
                                    buffer_.begin() + static_cast<std::ptrdiff_t>(at), '\n');
-  throw EInputError("line " + std::to_string(next_line_ + static_cast<std::uint64_t>(newlines)) +
-                    ": " + std::string(what));
+  throw EInputError(next_line_ + static_cast<std::uint64_t>(newlines), std::string(what));
+}
+
+void CsvReader::FailTooLong() const {
+  // Only a record with a quoted field can hold line ends; only then can a
+  // missing closing quote be the reason.
+  const std::string_view record(buffer_.data() + begin_, end_ - begin_);
+  const bool quoted = record.starts_with('"') ||
+                      record.find(std::string{delimiter_, '"'}) != std::string_view::npos;
+  std::string what = "the row is longer than " + std::to_string(limits_.max_record) + " bytes";
+  if (quoted)
+    what += "; does a quoted field lack its closing quote?";
+  Fail(begin_, what);
 }
 
 bool CsvReader::Fill() {
   if (at_end_)
     return false;
   const std::size_t pending = end_ - begin_;
-  if (pending > limits_.max_record) {
-    Fail(begin_, "the row is longer than " + std::to_string(limits_.max_record) +
-                     " bytes; does a quoted field lack its closing quote?");
-  }
+  // What is pending is one unfinished record (and perhaps the CR of its
+  // line end): longer than the limit for certain.
+  if (pending > limits_.max_record + 1)
+    FailTooLong();
   if (begin_ > 0) {
     std::memmove(buffer_.data(), buffer_.data() + begin_, pending);
     begin_ = 0;
@@ -108,51 +175,72 @@ bool CsvReader::Fill() {
     buffer_.resize(end_ + limits_.block + 1);
   const std::size_t got = source_.Read(buffer_.data() + end_, limits_.block);
   end_ += got;
+  read_total_ += got;
   buffer_[end_] = '\n';
   if (got == 0) {
-    at_end_ = true;
+    at_end_ = !more_may_follow_;
     return false;
   }
   return true;
 }
 
-bool CsvReader::Next() {
-  if (!started_) {
-    started_ = true;
-    while (end_ - begin_ < kByteOrderMark.size() && Fill()) {
-    }
-    const std::string_view start(buffer_.data() + begin_, end_ - begin_);
-    if (start.starts_with(kByteOrderMark)) {
-      begin_ += kByteOrderMark.size();
-    } else if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
-      Fail(begin_, "the input is UTF-16 text, not UTF-8");
-    }
-    if (detect_) {
-      // The first record, to its first line end outside quotes.
-      std::size_t scanned = begin_;
-      bool quoted = false;
-      for (;;) {
-        for (; scanned < end_; ++scanned) {
-          if (buffer_[scanned] == '"')
-            quoted = !quoted;
-          else if (buffer_[scanned] == '\n' && !quoted)
-            break;
-        }
-        if (scanned < end_)
-          break;
-        const std::size_t offset = scanned - begin_;
-        if (!Fill())
-          break;
-        scanned = begin_ + offset;
-      }
-      delimiter_ = DetectDelimiter(std::string_view(buffer_.data() + begin_, scanned - begin_));
-    }
-    for (const char c : {delimiter_, '\n', '\0'}) {
-      ends_field_[static_cast<unsigned char>(c)] = true;
-      stops_plain_[static_cast<unsigned char>(c)] = true;
-    }
-    stops_plain_['"'] = true;
+void CsvReader::Start() {
+  started_ = true;
+  while (end_ - begin_ < kByteOrderMark.size() && Fill()) {
   }
+  const std::string_view start(buffer_.data() + begin_, end_ - begin_);
+  if (start.starts_with(kByteOrderMark)) {
+    begin_ += kByteOrderMark.size();
+    byte_order_mark_ = true;
+  } else if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
+    Fail(begin_, "the input is UTF-16 text, not UTF-8");
+  }
+  // The first record that is not a blank line decides the delimiter, read
+  // by the rules that will read it, and must not end in a lone CR.
+  for (;;) {
+    const std::string_view text(buffer_.data() + begin_, end_ - begin_);
+    std::size_t skip = 0;
+    for (;;) {
+      if (text.substr(skip).starts_with('\n'))
+        skip += 1;
+      else if (text.substr(skip).starts_with("\r\n"))
+        skip += 2;
+      else
+        break;
+    }
+    const std::string_view rest = text.substr(skip);
+    if (rest.empty() && at_end_)
+      break;  // no record at all
+    if (!rest.empty()) {
+      const std::optional<char> detected = detect_ ? DetectDelimiter(rest, at_end_) : delimiter_;
+      if (detected) {
+        const FirstRecord first = ScanFirstRecord(rest, *detected, at_end_);
+        if (first.complete) {
+          delimiter_ = *detected;
+          if (first.lone_cr) {
+            Fail(begin_ + skip,
+                 "the lines end in a lone CR (old Mac text); only LF and CRLF line ends "
+                 "are read");
+          }
+          break;
+        }
+      }
+    }
+    const std::size_t before = end_ - begin_;
+    Fill();
+    if (!at_end_ && end_ - begin_ == before)
+      break;  // a paused source: read on as things stand
+  }
+  for (const char c : {delimiter_, '\n', '\0'}) {
+    ends_field_[static_cast<unsigned char>(c)] = true;
+    stops_plain_[static_cast<unsigned char>(c)] = true;
+  }
+  stops_plain_['"'] = true;
+}
+
+bool CsvReader::Next() {
+  if (!started_)
+    Start();
   for (;;) {
     switch (ScanRecord()) {
       case Scan::kRecord:
@@ -160,7 +248,7 @@ bool CsvReader::Next() {
       case Scan::kBlankLine:
         continue;
       case Scan::kNeedMore:
-        if (!Fill() && begin_ == end_)
+        if (!Fill() && (!at_end_ || begin_ == end_))
           return false;
         continue;
     }
@@ -189,6 +277,27 @@ CsvReader::Scan CsvReader::ScanRecord() {
   {
     std::size_t j = i;
     std::size_t value_begin = i;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Eight bytes at a time: each byte that may stop the scan (a false
+      // one above a true one is checked against the table) in turn.
+      const std::uint64_t every_delimiter = kEvery(delimiter);
+      for (; j + 8 <= n; j += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, b + j, 8);
+        std::uint64_t stops = ZeroBytes(word ^ every_delimiter) | ZeroBytes(word ^ kEvery('\n')) |
+                              ZeroBytes(word ^ kEvery('"')) | ZeroBytes(word);
+        for (; stops != 0; stops &= stops - 1) {
+          const std::size_t at = j + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+          if (b[at] == delimiter) {
+            AddField(value_begin, at - value_begin, false);
+            value_begin = at + 1;
+          } else if (stops_plain_[static_cast<unsigned char>(b[at])]) {
+            j = at;
+            goto stopped;
+          }
+        }
+      }
+    }
     for (;;) {
       // The LF kept past the end of the buffer stops this at the latest.
       while (!stops_plain_[static_cast<unsigned char>(b[j])])
@@ -198,6 +307,7 @@ CsvReader::Scan CsvReader::ScanRecord() {
       AddField(value_begin, j - value_begin, false);
       value_begin = ++j;
     }
+  stopped:
     if (j < n && b[j] == '\n') {
       std::size_t value_end = j;
       line_end = "\n";
@@ -326,6 +436,8 @@ CsvReader::Scan CsvReader::ScanRecord() {
 
 CsvReader::Scan CsvReader::Finish(std::size_t record_end, std::size_t next,
                                   std::string_view line_end, std::uint64_t newlines) {
+  if (record_end - begin_ > limits_.max_record)
+    FailTooLong();
   line_ = next_line_;
   next_line_ += newlines + (line_end.empty() ? 0 : 1);
   raw_ = std::string_view(buffer_.data() + begin_, record_end - begin_);

@@ -6,7 +6,9 @@
 // doubled quotes (each standing for one). A quote inside a field that does not
 // start with one is an ordinary character. A UTF-8 byte-order mark at the very
 // start is skipped, and text that starts with a UTF-16 one is refused; the
-// bytes are passed on as they stand, without decoding.
+// bytes are passed on as they stand, without decoding. Lines that end in a
+// lone CR (old Mac text) are refused at the header rather than read as one
+// long record.
 //
 // It reads through one buffer, refilled from the source in large blocks, and
 // keeps nothing of a record once the next is read; a record longer than its
@@ -18,23 +20,62 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "reckoning/exceptions.h"
 
 namespace orvane::cli {
 
+// Bytes whose room is not filled with zeros when it grows: buffers that are
+// read or written into at once.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <class U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using ByteBuffer = std::vector<char, UninitialisedAllocator<char>>;
+
 // Input that is not delimited text. The message names the line, as in
 // "line 3: a quoted field has no closing quote".
 class EInputError : public Exception {
  public:
-  using Exception::Exception;
+  // A problem with the input as a whole, such as its header.
+  explicit EInputError(std::string problem) : Exception(problem), problem_(std::move(problem)) {}
+  EInputError(std::uint64_t line, std::string problem)
+      : Exception("line " + std::to_string(line) + ": " + problem),
+        line_(line),
+        problem_(std::move(problem)) {}
   const char* ClassName() const noexcept override { return "EInputError"; }
+
+  // 0 for a problem with the input as a whole.
+  std::uint64_t Line() const { return line_; }
+  // The message without its line.
+  const std::string& Problem() const { return problem_; }
+
+ private:
+  std::uint64_t line_ = 0;
+  std::string problem_;
 };
 
 // Where the reader's bytes come from.
@@ -69,10 +110,20 @@ class FileSource final : public ByteSource {
   std::FILE* file_ = nullptr;
 };
 
-// The delimiter that splits the most fields out of a header record: comma,
-// tab or semicolon, the earlier of them on a tie, comma when there is none.
-// Characters between double quotes do not count.
-char DetectDelimiter(std::string_view header);
+// What the first record of `text` is under `delimiter`, read by the
+// reader's own rules (a quote opens a quoted field only at the start of a
+// field), to its first line end outside quotes.
+struct FirstRecord {
+  std::size_t fields = 0;
+  bool complete = false;  // its line end, or the end of `text` when `at_end`
+  bool lone_cr = false;   // a CR not followed by LF outside quotes
+};
+FirstRecord ScanFirstRecord(std::string_view text, char delimiter, bool at_end);
+
+// The delimiter that splits the most fields out of the first record of
+// `text` (a header): comma, tab or semicolon, the earlier of them on a tie.
+// nullopt while `text` might not hold the whole record for one of them.
+std::optional<char> DetectDelimiter(std::string_view text, bool at_end);
 
 class CsvReader {
  public:
@@ -81,9 +132,33 @@ class CsvReader {
     std::size_t max_record = std::size_t{16} << 20;  // longest record accepted
   };
 
-  // Without a delimiter, `DetectDelimiter` chooses one from the first record.
+  // Without a delimiter, `DetectDelimiter` chooses one from the first record
+  // that is not a blank line.
   CsvReader(ByteSource& source, std::optional<char> delimiter);
   CsvReader(ByteSource& source, std::optional<char> delimiter, Limits limits);
+
+  // A reader of what follows the header of an input whose delimiter is
+  // known: no byte-order mark is looked for and nothing is detected.
+  static CsvReader ForBody(ByteSource& source, char delimiter, Limits limits);
+
+  // While set, a source that has nothing more is only paused: `Next` answers
+  // false and keeps an unfinished record for when more bytes are fed.
+  void SetMoreMayFollow(bool more) { more_may_follow_ = more; }
+  // After `Next` answered false: whether an unfinished record is kept.
+  bool Unfinished() const { return begin_ != end_; }
+  // The bytes of the source consumed so far: the records read and the blank
+  // lines passed over (and a byte-order mark).
+  std::uint64_t Consumed() const { return read_total_ - (end_ - begin_); }
+  // The bytes read from the source and not yet consumed.
+  std::string_view Buffered() const { return {buffer_.data() + begin_, end_ - begin_}; }
+  // The number of the line on which the next record starts.
+  std::uint64_t NextLine() const { return next_line_; }
+  // Sets the number of the next line; for a reader that takes over a part of
+  // the input from elsewhere.
+  void SetNextLine(std::uint64_t line) { next_line_ = line; }
+  // Whether the input started with a UTF-8 byte-order mark (once `Next` has
+  // read the header).
+  bool HadByteOrderMark() const { return byte_order_mark_; }
 
   // Reads the next record. Lines without any character are no record and are
   // passed over. False at the end of the input.
@@ -96,12 +171,17 @@ class CsvReader {
   // Of the record that `Next` read, valid until the next call:
   std::size_t FieldCount() const { return field_count_; }
   // A field's value, without its quotes and with doubled quotes made single.
-  std::string_view Field(std::size_t i) const;
+  std::string_view Field(std::size_t i) const {
+    const Span& s = fields_[i];
+    return s.unescaped ? std::string_view(unescaped_).substr(s.begin, s.size)
+                       : std::string_view(buffer_.data() + s.begin, s.size);
+  }
   // The record as it stands in the input, without its line end.
   std::string_view Raw() const { return raw_; }
   // "\r\n", "\n", or "" for a last record without a line end.
   std::string_view LineEnd() const { return line_end_; }
   // The number of the line on which the record starts, from 1.
+  // 0 for a problem with the input as a whole.
   std::uint64_t Line() const { return line_; }
 
  private:
@@ -122,7 +202,9 @@ class CsvReader {
     fields_[field_count_++] = Span{begin, size, unescaped};
   }
   bool Fill();
+  void Start();
   [[noreturn]] void Fail(std::size_t at, std::string_view what) const;
+  [[noreturn]] void FailTooLong() const;
 
   ByteSource& source_;
   Limits limits_;
@@ -130,8 +212,11 @@ class CsvReader {
   bool detect_;
   bool started_ = false;
   bool at_end_ = false;  // the source has nothing more
+  bool more_may_follow_ = false;
+  bool byte_order_mark_ = false;
+  std::uint64_t read_total_ = 0;
 
-  std::vector<char> buffer_;
+  ByteBuffer buffer_;
   std::size_t begin_ = 0;  // the first byte not yet consumed
   std::size_t end_ = 0;    // one past the last byte read
 
@@ -179,10 +264,19 @@ class CsvWriter {
   // A delimiter, then `value`, quoted when it holds the delimiter, a quote or
   // a line end.
   void Field(std::string_view value);
+  // A delimiter, then `value`, which the caller knows needs no quotes.
+  void PlainField(std::string_view value) {
+    char* out = Room(1 + value.size());
+    *out = delimiter_;
+    if (!value.empty())
+      std::memcpy(out + 1, value.data(), value.size());
+    used_ += 1 + value.size();
+  }
   // Ends the record, and hands the buffer on once it holds a block.
   void EndRecord();
   // Hands on what the buffer holds.
   void Flush();
+  std::string_view LineEnd() const { return line_end_; }
 
  private:
   ByteSink& sink_;
@@ -198,7 +292,7 @@ class CsvWriter {
   void Grow(std::size_t size);
 
   std::array<bool, 256> needs_quote_{};
-  std::vector<char> buffer_;
+  ByteBuffer buffer_;
   std::size_t used_ = 0;
 };
 

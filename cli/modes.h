@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "reckoning/update_command.h"
+
 namespace orvane::cli {
 
 enum class Mode { kAge, kBirth, kEvent };
@@ -18,6 +20,19 @@ struct ModeName {
 
 inline constexpr std::array<ModeName, 3> kModes = {
     {{"age", Mode::kAge}, {"birth", Mode::kBirth}, {"event", Mode::kEvent}}};
+
+// The Update command's mode of each.
+constexpr UpdateMode UpdateModeOf(Mode mode) {
+  switch (mode) {
+    case Mode::kAge:
+      return UpdateMode::kAge;
+    case Mode::kBirth:
+      return UpdateMode::kBirth;
+    case Mode::kEvent:
+      return UpdateMode::kEvent;
+  }
+  return UpdateMode::kNone;
+}
 
 // "age, birth or event", for messages.
 std::string ModeChoices();

@@ -9,7 +9,8 @@
 // output that fits it: an answer line on standard output and nothing on
 // standard error (0); a message ending in a full stop on standard error and
 // nothing on standard output (1); the problem and where the help is on
-// standard error (2). Any
+// standard error (2); before any of them, only warnings about years of two
+// digits. Any
 // exception escaping is a crash. Calls of the batch form are left out: they
 // read and write files.
 #include <chrono>
@@ -58,10 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string call = "orvane-calc";
   for (const std::string_view arg : args)
     call += " [" + orvane::fuzz::Escaped(arg) + "]";
-  const std::string o = out.str(), e = err.str();
+  const std::string o = out.str(), full_e = err.str();
+  // Warnings about years of two digits come first, a line each, whatever the
+  // status; what follows them is judged.
+  std::string e = full_e;
+  while (e.starts_with("orvane-calc: warning: ") && e.find('\n') != std::string::npos)
+    e.erase(0, e.find('\n') + 1);
   const std::string what = call + " -> " + std::to_string(status) + ", stdout \"" +
-                           orvane::fuzz::Escaped(o) + "\", stderr \"" + orvane::fuzz::Escaped(e) +
-                           "\"";
+                           orvane::fuzz::Escaped(o) + "\", stderr \"" +
+                           orvane::fuzz::Escaped(full_e) + "\"";
   switch (status) {
     case orvane::cli::kAnswered:
       FUZZ_CHECK(e.empty() && !o.empty() && o.back() == '\n', what);

@@ -31,12 +31,10 @@ constexpr char Lower(char c) {
 
 // A real date of the years 1 to 9999, or nothing.
 std::optional<TDateTime> MakeDate(std::int32_t year, std::int32_t month, std::int32_t day) {
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31)
+  if (!IsRealDate(year, month, day))
     return std::nullopt;
   const chr::year_month_day ymd{chr::year{year}, chr::month{static_cast<unsigned>(month)},
                                 chr::day{static_cast<unsigned>(day)}};
-  if (!ymd.ok())
-    return std::nullopt;
   return TDateTime{chr::sys_days{ymd}};
 }
 
@@ -77,15 +75,21 @@ class DateScanner {
   std::size_t pos_ = 0;
 };
 
-[[noreturn]] void ThrowInvalidDate(std::string_view text) {
-  throw EConvertError("'" + std::string(text) + "' is not a valid date");
-}
-
-[[noreturn]] void ThrowInvalidInteger(std::string_view text) {
-  throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
-}
-
 }  // namespace
+
+void ThrowConversionError(const ConversionError& error) {
+  throw EConvertError(MessageOf(error));
+}
+
+bool IsRealDate(std::int32_t year, std::int32_t month, std::int32_t day) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31)
+    return false;
+  if (day <= 28)
+    return true;
+  return chr::year_month_day{chr::year{year}, chr::month{static_cast<unsigned>(month)},
+                             chr::day{static_cast<unsigned>(day)}}
+      .ok();
+}
 
 DateOrder DateOrderOf(std::string_view short_date_format) {
   for (const char c : short_date_format) {
@@ -103,36 +107,52 @@ DateOrder DateOrderOf(std::string_view short_date_format) {
   return DateOrder::MonthDayYear;
 }
 
-TDateTime StrToDate(std::string_view text, const TFormatSettings& settings, const Clock& clock) {
-  DateScanner scan(text, settings.DateSeparator);
+Result<DateRead> ReadDate(std::string_view text, const TFormatSettings& settings,
+                          const Clock& clock) {
+  const ConversionError invalid{ErrorKind::kInvalidDate, text};
   std::int32_t n[3] = {0, 0, 0};
   int count = 0;
-
-  scan.SkipBlanks();
-  if (!scan.Number(n[0]))
-    ThrowInvalidDate(text);
-  scan.SkipBlanks();
-  if (!scan.Separator())
-    ThrowInvalidDate(text);
-  scan.SkipBlanks();
-  if (!scan.Number(n[1]))
-    ThrowInvalidDate(text);
-  scan.SkipBlanks();
-  count = 2;
-  if (scan.Separator()) {
-    scan.SkipBlanks();
-    if (!scan.Number(n[2]))
-      ThrowInvalidDate(text);
-    scan.SkipBlanks();
+  const char sep = settings.DateSeparator;
+  const auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+  const auto value = [&](std::size_t i) { return text[i] - '0'; };
+  if (text.size() == 10 && !(sep >= '0' && sep <= '9') && text[2] == sep && text[5] == sep &&
+      digit(0) && digit(1) && digit(3) && digit(4) && digit(6) && digit(7) && digit(8) &&
+      digit(9)) {
+    // The field filled in every cell, as most dates are: two, two and four
+    // digits, read as the scan below reads them.
+    n[0] = value(0) * 10 + value(1);
+    n[1] = value(3) * 10 + value(4);
+    n[2] = ((value(6) * 10 + value(7)) * 10 + value(8)) * 10 + value(9);
     count = 3;
+  } else {
+    DateScanner scan(text, sep);
+    scan.SkipBlanks();
+    if (!scan.Number(n[0]))
+      return invalid;
+    scan.SkipBlanks();
+    if (!scan.Separator())
+      return invalid;
+    scan.SkipBlanks();
+    if (!scan.Number(n[1]))
+      return invalid;
+    scan.SkipBlanks();
+    count = 2;
+    if (scan.Separator()) {
+      scan.SkipBlanks();
+      if (!scan.Number(n[2]))
+        return invalid;
+      scan.SkipBlanks();
+      count = 3;
+    }
+    if (!scan.AtEnd())
+      return invalid;
   }
-  if (!scan.AtEnd())
-    ThrowInvalidDate(text);
 
   const DateOrder order = DateOrderOf(settings.ShortDateFormat);
   std::int32_t year = 0;
   std::int32_t month = 0;
   std::int32_t day = 0;
+  bool two_digit_year = false;
   if (count == 3) {
     switch (order) {
       case DateOrder::MonthDayYear:
@@ -145,8 +165,10 @@ TDateTime StrToDate(std::string_view text, const TFormatSettings& settings, cons
         year = n[0], month = n[1], day = n[2];
         break;
     }
-    if (year <= 99)
+    if (year <= 99) {
       year += 1900;  // the value counts, not the digits typed
+      two_digit_year = true;
+    }
   } else {
     // Two numbers: day first only under a day-first format, else month first.
     if (order == DateOrder::DayMonthYear) {
@@ -157,9 +179,22 @@ TDateTime StrToDate(std::string_view text, const TFormatSettings& settings, cons
     year = static_cast<int>(clock.Today().year());
   }
 
-  if (const auto value = MakeDate(year, month, day))
-    return *value;
-  ThrowInvalidDate(text);
+  if (!IsRealDate(year, month, day))
+    return invalid;
+  return DateRead{CalendarDate{static_cast<std::int16_t>(year), static_cast<std::int16_t>(month),
+                               static_cast<std::int16_t>(day)},
+                  two_digit_year};
+}
+
+TDateTime StrToDate(std::string_view text, const TFormatSettings& settings, const Clock& clock) {
+  const CalendarDate d = ValueOrThrow(ReadDate(text, settings, clock)).date;
+  return DateValue(d);
+}
+
+TDateTime DateValue(CalendarDate date) {
+  const chr::year_month_day ymd{chr::year{date.year}, chr::month{static_cast<unsigned>(date.month)},
+                                chr::day{static_cast<unsigned>(date.day)}};
+  return TDateTime{chr::sys_days{ymd}};
 }
 
 DecodedDate DecodeDate(TDateTime value) {
@@ -169,10 +204,14 @@ DecodedDate DecodeDate(TDateTime value) {
                      static_cast<std::uint16_t>(static_cast<unsigned>(ymd.day()))};
 }
 
-TDateTime EncodeDate(std::int32_t year, std::int32_t month, std::int32_t day) {
+Result<TDateTime> TryEncodeDate(std::int32_t year, std::int32_t month, std::int32_t day) {
   if (const auto value = MakeDate(year, month, day))
     return *value;
-  throw EConvertError("Invalid argument to date encode");
+  return ConversionError{ErrorKind::kDateEncode, {}};
+}
+
+TDateTime EncodeDate(std::int32_t year, std::int32_t month, std::int32_t day) {
+  return ValueOrThrow(TryEncodeDate(year, month, day));
 }
 
 std::string FormatDateTime(std::string_view format, TDateTime value) {
@@ -221,7 +260,8 @@ std::string FormatDateTime(std::string_view format, TDateTime value) {
   return out;
 }
 
-std::int32_t StrToInt(std::string_view text) {
+Result<std::int32_t> TryStrToInt(std::string_view text) {
+  const ConversionError invalid{ErrorKind::kInvalidInteger, text};
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ')
     ++i;
@@ -234,7 +274,7 @@ std::int32_t StrToInt(std::string_view text) {
   if (hex)
     ++i;
   if (i == text.size())
-    ThrowInvalidInteger(text);
+    return invalid;
 
   // Accumulate the magnitude; one past INT32_MAX is allowed for "-2147483648".
   const std::int64_t limit =
@@ -244,12 +284,16 @@ std::int32_t StrToInt(std::string_view text) {
   for (; i < text.size(); ++i) {
     const int digit = hex ? HexValue(text[i]) : (IsDigit(text[i]) ? text[i] - '0' : -1);
     if (digit < 0)
-      ThrowInvalidInteger(text);
+      return invalid;
     magnitude = magnitude * base + digit;
     if (magnitude > limit)
-      ThrowInvalidInteger(text);
+      return invalid;
   }
   return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+std::int32_t StrToInt(std::string_view text) {
+  return ValueOrThrow(TryStrToInt(text));
 }
 
 std::string IntToStr(std::int64_t value) {

@@ -12,8 +12,10 @@
 #include <string>
 #include <string_view>
 
+#include "reckoning/calendar_types.h"
 #include "reckoning/clock.h"
 #include "reckoning/date_value.h"
+#include "reckoning/errors.h"
 
 namespace orvane {
 
@@ -45,18 +47,37 @@ enum class DateOrder { MonthDayYear, DayMonthYear, YearMonthDay };
 //   DateOrderOf("yyyy-MM-dd")  // YearMonthDay
 DateOrder DateOrderOf(std::string_view short_date_format);
 
+// What `ReadDate` read: a real date, and whether its year was written as 0
+// to 99 and taken as 1900 to 1999.
+struct DateRead {
+  CalendarDate date;
+  bool two_digit_year = false;
+};
+
 // Reads a date: a number, the separator and a number, then optionally a second
 // separator and a third number, with blanks (spaces) allowed around each
 // number and separator. Digits of a number are taken while its value is
 // below 1000. A year of 0 to 99 among three numbers means 1900 to 1999; with
 // two numbers the year is the current one of `clock`. The result must be a
 // real date from year 1 to 9999.
-// Throws EConvertError "'<text>' is not a valid date" otherwise.
+// Fails with kInvalidDate on `text` otherwise. The date is checked as the
+// three numbers stand, without making a date value.
 // Example (separator "/", format "m/d/yy"):
-//   StrToDate("12/05/1990", fs, clock)  // 5 December 1990
-//   StrToDate("1 /05/  90", fs, clock)  // 5 January 1990
-//   StrToDate("  /  /    ", fs, clock)  // throws "'  /  /    ' is not a valid date"
+//   ReadDate("12/05/1990", fs, clock)  // 5 December 1990
+//   ReadDate("1 /05/  90", fs, clock)  // 5 January 1990, two_digit_year
+//   ReadDate("  /  /    ", fs, clock)  // "'  /  /    ' is not a valid date"
+Result<DateRead> ReadDate(std::string_view text, const TFormatSettings& settings,
+                          const Clock& clock);
+
+// `ReadDate` as a date value; throws EConvertError with its message.
 TDateTime StrToDate(std::string_view text, const TFormatSettings& settings, const Clock& clock);
+
+// Whether year, month and day make a real date of the years 1 to 9999 under
+// the Gregorian leap-year rule.
+bool IsRealDate(std::int32_t year, std::int32_t month, std::int32_t day);
+
+// The value of a real date. Preconditions: IsRealDate(date).
+TDateTime DateValue(CalendarDate date);
 
 // The year, month and day of a date value.
 struct DecodedDate {
@@ -68,10 +89,12 @@ DecodedDate DecodeDate(TDateTime value);
 
 // The value of a real date: year 1 to 9999, month 1 to 12, day within the
 // month under the Gregorian leap-year rule. Anything else (a zero or negative
-// number included) throws EConvertError "Invalid argument to date encode".
+// number included) fails with kDateEncode ("Invalid argument to date encode").
 // Example:
-//   EncodeDate(2000, 2, 29)  // 29 February 2000
-//   EncodeDate(1999, 2, 29)  // throws
+//   TryEncodeDate(2000, 2, 29)  // 29 February 2000
+//   TryEncodeDate(1999, 2, 29)  // fails
+Result<TDateTime> TryEncodeDate(std::int32_t year, std::int32_t month, std::int32_t day);
+// The same, throwing EConvertError with the message.
 TDateTime EncodeDate(std::int32_t year, std::int32_t month, std::int32_t day);
 
 // Writes a date value by a format read left to right. The elements known are
@@ -86,10 +109,12 @@ std::string FormatDateTime(std::string_view format, TDateTime value);
 // Reads a signed 32-bit integer: any number of leading spaces, then an
 // optional sign, then decimal digits, or "$" and hexadecimal digits, to the
 // very end of the text.
-// Throws EConvertError "'<text>' is not a valid integer value" otherwise.
+// Fails with kInvalidInteger on `text` otherwise.
 // Example:
-//   StrToInt("  7")  // 7
-//   StrToInt("1 2")  // throws "'1 2' is not a valid integer value"
+//   TryStrToInt("  7")  // 7
+//   TryStrToInt("1 2")  // "'1 2' is not a valid integer value"
+Result<std::int32_t> TryStrToInt(std::string_view text);
+// The same, throwing EConvertError with the message.
 std::int32_t StrToInt(std::string_view text);
 
 // Writes an integer in decimal: a leading "-" when negative, no padding.

@@ -1,7 +1,10 @@
-// Failures are exceptions that carry the message text the user is shown.
-// Nothing in Orvane returns error codes; an exception that leaves an event
-// handler ends that handler only and is shown in the error box, its message
-// with a full stop appended.
+// The exceptions of the window and the single form: they carry the message
+// text the user is shown. The conversions and the Update command return
+// their errors as values (reckoning/errors.h); where an error must leave an
+// event handler, `ThrowConversionError` turns it into an EConvertError with
+// the same message. An exception that leaves an event handler ends that
+// handler only and is shown in the error box, its message with a full stop
+// appended.
 #pragma once
 
 #include <stdexcept>

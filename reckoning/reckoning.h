@@ -118,6 +118,60 @@ constexpr AgeSpan CalcAgeAtEvent(CalendarDate birth, CalendarDate event) {
   return AgeSpan{y, m, d};
 }
 
+namespace detail {
+// Days on a line of 365-day years of `MonthLengths`, to make the day borrow
+// and carry closed forms. The years on this line run from March to
+// February, so that the one month of odd length comes last: month mp (March
+// 0, ..., February 11) starts on day (153 mp + 2) / 5 of its year, as in the
+// civil calendar's arithmetic: 0, 31, 61, ..., 306 (January), 337 (February).
+// Two tables take the place of the divisions.
+//
+// The day of its March year on which calendar month m starts, by m (entry 0
+// unused).
+inline constexpr std::array<std::int16_t, 13> kMarchDayOfMonthStart = [] {
+  std::array<std::int16_t, 13> start{};
+  for (std::int32_t m = 1; m <= 12; ++m) {
+    const std::int32_t mp = m <= 2 ? m + 9 : m - 3;
+    start[static_cast<std::size_t>(m)] = static_cast<std::int16_t>((153 * mp + 2) / 5);
+  }
+  return start;
+}();
+// The calendar month (high byte) and day (low byte) of each day of a March
+// year.
+inline constexpr std::array<std::uint16_t, 365> kMonthDayOfMarchDay = [] {
+  std::array<std::uint16_t, 365> month_day{};
+  for (std::int32_t day = 0; day < 365; ++day) {
+    const std::int32_t mp = (5 * day + 2) / 153;
+    const std::int32_t m = mp < 10 ? mp + 3 : mp - 9;
+    const std::int32_t d = day - (153 * mp + 2) / 5 + 1;
+    month_day[static_cast<std::size_t>(day)] = static_cast<std::uint16_t>(m << 8 | d);
+  }
+  return month_day;
+}();
+
+// The date `offset` days on from the first of month m of year y (back, for a
+// negative offset) on the line of 365-day years.
+// Preconditions: m in [1, 12]; offset in [-1460, 1460].
+constexpr CalendarDate DayFrom(std::int32_t y, std::int32_t m, std::int32_t offset) {
+  // The day counted from a March four years back, so never negative.
+  const std::int32_t day =
+      kMarchDayOfMonthStart[static_cast<std::size_t>(m)] + offset + 4 * 365;  // [0, 3255]
+  const std::int32_t years = static_cast<std::int32_t>(static_cast<std::uint32_t>(day) / 365u);
+  const std::int32_t month_day =
+      kMonthDayOfMarchDay[static_cast<std::size_t>(day - years * 365)];  // [0, 364]
+  const std::int32_t to_m = month_day >> 8;
+  // The March year of month m, moved on by the whole years, and then the
+  // calendar year of the month reached (January and February end it).
+  const std::int32_t year = y - (m <= 2 ? 1 : 0) + years - 4 + (to_m <= 2 ? 1 : 0);
+  return CalendarDate{Low16(year), Low16(to_m), Low16(month_day & 0xFF)};
+}
+static_assert(kMarchDayOfMonthStart[2] + MonthLengths[2] == 365);
+static_assert(DayFrom(1999, 12, 25) == CalendarDate{1999, 12, 26});
+static_assert(DayFrom(2000, 2, 30) == CalendarDate{2000, 3, 3});
+static_assert(DayFrom(2000, 1, -1) == CalendarDate{1999, 12, 31});
+static_assert(DayFrom(1, 1, -999) == CalendarDate{-2, 4, 7});
+}  // namespace detail
+
 // The approximate date of birth: the event date less an age.
 // Preconditions: the event date is a real date; each count is in [0, 999].
 // The result has month in [1, 12] and day in [1, 31] but need not be a real
@@ -132,21 +186,15 @@ constexpr CalendarDate CalcBirthDate(CalendarDate event, std::int32_t years, std
   std::int16_t m = event.month;
   std::int16_t d = Low16(event.day - days);  // [-998, 31]
 
-  // Day borrow: move back a month and add the length of that month. Twelve
-  // borrows in a row move back to the same month of the year before and add
-  // the twelve lengths, 365 days; while d <= -365 all twelve are certain, so
-  // they are taken at once with the same result.
-  while (d <= -365) {
-    y = Low16(y - 1);
-    d = Low16(d + 365);
-  }
-  while (d < 1) {
-    m = Low16(m - 1);
-    while (m < 1) {
-      y = Low16(y - 1);
-      m = Low16(m + 12);
-    }
-    d = Low16(d + MonthLength(m));
+  // Day borrow: each borrow moves back a month and adds the length of that
+  // month, until the day is 1 or more. That is the day that lies d - 1 days
+  // from the first of the month on the line of 365-day years: the borrows
+  // stop in the month that holds it, and leave the day of it.
+  if (d < 1) {
+    const CalendarDate borrowed = detail::DayFrom(y, m, d - 1);
+    y = borrowed.year;
+    m = borrowed.month;
+    d = borrowed.day;
   }
   m = Low16(m - months);
   if (m < 1) {
@@ -179,21 +227,14 @@ constexpr CalendarDate CalcEventDate(CalendarDate birth, std::int32_t years, std
   }
   std::int16_t d = Low16(birth.day + days);  // [1, 1030]
 
-  // Day carry: pass the fixed length of the current month and move on.
-  // Twelve carries in a row take 365 days and reach the same month of the
-  // next year; while d > 365 + 31 all twelve are certain (after eleven of
-  // them more than 31 days are left), so they are taken at once.
-  while (d > 365 + 31) {
-    y = Low16(y + 1);
-    d = Low16(d - 365);
-  }
-  while (d > MonthLength(m)) {
-    d = Low16(d - MonthLength(m));
-    m = Low16(m + 1);
-    while (m > 12) {
-      y = Low16(y + 1);
-      m = Low16(m - 12);
-    }
+  // Day carry: each carry passes the fixed length of the current month and
+  // moves on, until the day lies within its month. That is the day d - 1
+  // days on from the first of the month on the line of 365-day years.
+  if (d > MonthLength(m)) {
+    const CalendarDate carried = detail::DayFrom(y, m, d - 1);
+    y = carried.year;
+    m = carried.month;
+    d = carried.day;
   }
   return CalendarDate{y, m, d};
 }

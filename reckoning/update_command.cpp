@@ -1,79 +1,199 @@
 #include "reckoning/update_command.h"
 
-#include "reckoning/exceptions.h"
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <tuple>
+
 #include "reckoning/reckoning.h"
 
 namespace orvane {
 namespace {
 
-CalendarDate ToCalendarDate(TDateTime value) {
-  const DecodedDate d = DecodeDate(value);
-  return CalendarDate{static_cast<std::int16_t>(d.year), static_cast<std::int16_t>(d.month),
-                      static_cast<std::int16_t>(d.day)};
+// The conversions of one run, each noting the field it reads; a failure is
+// noted as the outcome's error and ends the run (every read answers false).
+class Reads {
+ public:
+  Reads(UpdateOutcome& outcome, const TFormatSettings& settings, const Clock& clock)
+      : outcome_(outcome), settings_(settings), clock_(clock) {}
+
+  bool Date(UpdateField field, std::string_view text, CalendarDate& date) {
+    Note(field);
+    const Result<DateRead> read = ReadDate(text, settings_, clock_);
+    if (!read.ok())
+      return Failed(read.error());
+    if (read.value().two_digit_year) {
+      outcome_.two_digit_years[outcome_.two_digit_count++] =
+          TwoDigitYear{field, text, read.value().date.year};
+    }
+    date = read.value().date;
+    return true;
+  }
+
+  bool Count(UpdateField field, std::string_view text, std::int32_t& count) {
+    Note(field);
+    const Result<std::int32_t> read = TryStrToCount(text);
+    if (!read.ok())
+      return Failed(read.error());
+    count = read.value();
+    return true;
+  }
+
+  // The encode step: the reckoned triple must be a real date.
+  bool RealDate(CalendarDate date) {
+    return IsRealDate(date.year, date.month, date.day) ||
+           Failed(ConversionError{ErrorKind::kDateEncode, {}});
+  }
+
+ private:
+  void Note(UpdateField field) { outcome_.read[outcome_.read_count++] = field; }
+  bool Failed(const ConversionError& error) {
+    outcome_.error = error;
+    return false;
+  }
+
+  UpdateOutcome& outcome_;
+  const TFormatSettings& settings_;
+  const Clock& clock_;
+};
+
+char* Append(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+char* AppendNumber(char* out, std::int32_t value) {
+  return std::to_chars(out, out + 12, value).ptr;
+}
+
+// The month names, each in 16 bytes, so that a name is copied as one block.
+constexpr std::array<std::array<char, 16>, 12> kPaddedMonthNames = [] {
+  std::array<std::array<char, 16>, 12> names{};
+  for (std::size_t m = 0; m < 12; ++m)
+    LongMonthNames[m].copy(names[m].data(), LongMonthNames[m].size());
+  return names;
+}();
+
+// "Abt dd mmmm yyyy", as both date formats write a real date.
+char* AppendAbtDate(char* out, CalendarDate date) {
+  out = Append(out, "Abt ");
+  *out++ = static_cast<char>('0' + date.day / 10);
+  *out++ = static_cast<char>('0' + date.day % 10);
+  *out++ = ' ';
+  // 7 + 16 bytes stay within kMaxAnswerText; the bytes past the name are
+  // written over next.
+  const auto m = static_cast<std::size_t>(date.month - 1);
+  std::memcpy(out, kPaddedMonthNames[m].data(), 16);
+  out += LongMonthNames[m].size();
+  *out++ = ' ';
+  const int y = date.year;  // [1, 9999]: always four digits
+  *out++ = static_cast<char>('0' + y / 1000);
+  *out++ = static_cast<char>('0' + y / 100 % 10);
+  *out++ = static_cast<char>('0' + y / 10 % 10);
+  *out++ = static_cast<char>('0' + y % 10);
+  return out;
 }
 
 }  // namespace
 
 std::string AgeText(AgeSpan age) {
-  std::string text;
-  text.reserve(32);
-  text.append("Years ").append(IntToStr(age.years));
-  text.append(" Months ").append(IntToStr(age.months));
-  text.append(" Days ").append(IntToStr(age.days));
-  return text;
+  return AnswerText(UpdateResult{UpdateResult::Kind::Age, age, {}});
 }
 
-std::int32_t StrToCount(std::string_view text) {
-  const std::int32_t value = StrToInt(text);
-  if (value < 0 || value > 999) {
-    throw EConvertError("'" + std::string(text) + "' is not a count from 0 to 999");
+Result<std::int32_t> TryStrToCount(std::string_view text) {
+  // The usual text first: one to three digits, as the number field holds.
+  if (!text.empty() && text.size() <= 3) {
+    std::int32_t value = 0;
+    bool digits = true;
+    for (const char c : text) {
+      digits = digits && c >= '0' && c <= '9';
+      value = value * 10 + (c - '0');
+    }
+    if (digits)
+      return value;
   }
+  const Result<std::int32_t> value = TryStrToInt(text);
+  if (value.ok() && (value.value() < 0 || value.value() > 999))
+    return ConversionError{ErrorKind::kCountRange, text};
   return value;
 }
 
-void RunUpdateCommand(UpdateForm& form, const TFormatSettings& settings, const Clock& clock,
-                      UpdateResult* result) {
-  UpdateResult reckoned;
-  if (result)
-    *result = reckoned;
-  if (form.RBageChecked()) {
-    const TDateTime event = StrToDate(form.EventText(), settings, clock);
-    const TDateTime birth = StrToDate(form.BirthText(), settings, clock);
-    if (birth > event) {
-      form.SetAnswerText(std::string(kBirthOnOrBeforeEvent));
-      reckoned = {UpdateResult::Kind::BirthAfterEvent, {}, {}};
-    } else {
-      const AgeSpan age = CalcAgeAtEvent(ToCalendarDate(birth), ToCalendarDate(event));
-      form.SetAnswerText(AgeText(age));
-      reckoned = {UpdateResult::Kind::Age, age, {}};
-    }
+std::int32_t StrToCount(std::string_view text) {
+  return ValueOrThrow(TryStrToCount(text));
+}
+
+UpdateOutcome RunUpdateCommand(UpdateMode mode, const UpdateFields& fields,
+                               const TFormatSettings& settings, const Clock& clock) {
+  UpdateOutcome outcome;
+  Reads reads(outcome, settings, clock);
+  UpdateResult& r = outcome.result;
+  CalendarDate birth, event;
+  std::int32_t years = 0, months = 0, days = 0;
+  switch (mode) {
+    case UpdateMode::kNone:
+      break;
+    case UpdateMode::kAge:
+      if (!reads.Date(UpdateField::kEvent, fields.event, event) ||
+          !reads.Date(UpdateField::kBirth, fields.birth, birth))
+        break;
+      // Real dates compare in calendar order as (year, month, day).
+      if (std::tie(birth.year, birth.month, birth.day) >
+          std::tie(event.year, event.month, event.day)) {
+        r.kind = UpdateResult::Kind::BirthAfterEvent;
+      } else {
+        r = {UpdateResult::Kind::Age, CalcAgeAtEvent(birth, event), {}};
+      }
+      break;
+    case UpdateMode::kBirth:
+      if (!reads.Date(UpdateField::kEvent, fields.event, event) ||
+          !reads.Count(UpdateField::kDays, fields.days, days) ||
+          !reads.Count(UpdateField::kMonths, fields.months, months) ||
+          !reads.Count(UpdateField::kYears, fields.years, years))
+        break;
+      birth = CalcBirthDate(event, years, months, days);
+      if (reads.RealDate(birth))
+        r = {UpdateResult::Kind::BirthDate, {}, birth};
+      break;
+    case UpdateMode::kEvent:
+      if (!reads.Date(UpdateField::kBirth, fields.birth, birth) ||
+          !reads.Count(UpdateField::kYears, fields.years, years) ||
+          !reads.Count(UpdateField::kMonths, fields.months, months) ||
+          !reads.Count(UpdateField::kDays, fields.days, days))
+        break;
+      event = CalcEventDate(birth, years, months, days);
+      if (reads.RealDate(event))
+        r = {UpdateResult::Kind::EventDate, {}, event};
+      break;
   }
-  if (form.RbBirthChecked()) {
-    const CalendarDate event = ToCalendarDate(StrToDate(form.EventText(), settings, clock));
-    const std::int32_t days = StrToCount(form.DaysText());
-    const std::int32_t months = StrToCount(form.MonthsText());
-    const std::int32_t years = StrToCount(form.YearsText());
-    const CalendarDate birth = CalcBirthDate(event, years, months, days);
-    form.SetAnswerText(
-        FormatDateTime(kBirthDateFormat, EncodeDate(birth.year, birth.month, birth.day)));
-    reckoned = {UpdateResult::Kind::BirthDate, {}, birth};
+  return outcome;
+}
+
+char* WriteAnswerText(const UpdateResult& result, char* out) {
+  switch (result.kind) {
+    case UpdateResult::Kind::None:
+      break;
+    case UpdateResult::Kind::Age:
+      out = Append(out, "Years ");
+      out = AppendNumber(out, result.age.years);
+      out = Append(out, " Months ");
+      out = AppendNumber(out, result.age.months);
+      out = Append(out, " Days ");
+      out = AppendNumber(out, result.age.days);
+      break;
+    case UpdateResult::Kind::BirthAfterEvent:
+      out = Append(out, kBirthOnOrBeforeEvent);
+      break;
+    case UpdateResult::Kind::BirthDate:
+    case UpdateResult::Kind::EventDate:
+      out = AppendAbtDate(out, result.date);
+      break;
   }
-  if (form.RBEventChecked()) {
-    const CalendarDate birth = ToCalendarDate(StrToDate(form.BirthText(), settings, clock));
-    const std::int32_t years = StrToCount(form.YearsText());
-    const std::int32_t months = StrToCount(form.MonthsText());
-    const std::int32_t days = StrToCount(form.DaysText());
-    const CalendarDate event = CalcEventDate(birth, years, months, days);
-    form.SetAnswerText(
-        FormatDateTime(kEventDateFormat, EncodeDate(event.year, event.month, event.day)));
-    reckoned = {UpdateResult::Kind::EventDate, {}, event};
-  }
-  if (result)
-    *result = reckoned;
-  if (form.AutoCopyChecked()) {
-    form.SelectAllAnswer();
-    form.CopyAnswerSelection();
-  }
+  return out;
+}
+
+std::string AnswerText(const UpdateResult& result) {
+  char text[kMaxAnswerText];
+  return std::string(text, WriteAnswerText(result, text));
 }
 
 }  // namespace orvane

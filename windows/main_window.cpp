@@ -331,7 +331,30 @@ void TOrvaneFm::keyPressEvent(QKeyEvent* event) {
 }
 
 void TOrvaneFm::BitBtn1Click() {
-  Guarded([this] { RunUpdateCommand(*this, settings_, clock_); });
+  Guarded([this] {
+    // The mode buttons form one group: at most one is checked.
+    const UpdateMode mode = RBage->isChecked()     ? UpdateMode::kAge
+                            : RbBirth->isChecked() ? UpdateMode::kBirth
+                            : RBEvent->isChecked() ? UpdateMode::kEvent
+                                                   : UpdateMode::kNone;
+    const std::string birth = Birth->Text(), event = Event->Text();
+    const std::string years = Years->Text(), months = Months->Text(), days = Days->Text();
+    const UpdateOutcome outcome =
+        RunUpdateCommand(mode, {birth, event, years, months, days}, settings_, clock_);
+    // An error ends the command here: the answer keeps its text, nothing is
+    // copied, and the guard shows the message.
+    if (!outcome.ok())
+      ThrowConversionError(*outcome.error);
+    if (outcome.result.kind != UpdateResult::Kind::None) {
+      const QString answer = QString::fromStdString(AnswerText(outcome.result));
+      if (Answer->text() != answer)
+        Answer->setText(answer);
+    }
+    if (AutoCopy->isChecked()) {
+      Answer->selectAll();
+      Answer->copy();
+    }
+  });
 }
 
 void TOrvaneFm::Button1Click() {
@@ -391,50 +414,6 @@ void TOrvaneFm::ApplyOuterGeometry() {
   const QSize frame = frameGeometry().size() - geometry().size();
   resize(kOuterGeometry.width() - frame.width(), kOuterGeometry.height() - frame.height());
   move(kOuterGeometry.topLeft());
-}
-
-// UpdateForm.
-
-std::string TOrvaneFm::BirthText() {
-  return Birth->Text();
-}
-std::string TOrvaneFm::EventText() {
-  return Event->Text();
-}
-std::string TOrvaneFm::YearsText() {
-  return Years->Text();
-}
-std::string TOrvaneFm::MonthsText() {
-  return Months->Text();
-}
-std::string TOrvaneFm::DaysText() {
-  return Days->Text();
-}
-bool TOrvaneFm::RBageChecked() {
-  return RBage->isChecked();
-}
-bool TOrvaneFm::RbBirthChecked() {
-  return RbBirth->isChecked();
-}
-bool TOrvaneFm::RBEventChecked() {
-  return RBEvent->isChecked();
-}
-bool TOrvaneFm::AutoCopyChecked() {
-  return AutoCopy->isChecked();
-}
-
-void TOrvaneFm::SetAnswerText(const std::string& text) {
-  const QString value = QString::fromStdString(text);
-  if (Answer->text() != value)
-    Answer->setText(value);
-}
-
-void TOrvaneFm::SelectAllAnswer() {
-  Answer->selectAll();
-}
-
-void TOrvaneFm::CopyAnswerSelection() {
-  Answer->copy();
 }
 
 }  // namespace orvane::win

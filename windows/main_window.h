@@ -2,9 +2,10 @@
 // an age, the choice of what to calculate, the answer box, Auto Copy, and the
 // Update, About and Close buttons.
 //
-// The window only lays out and routes: the Update button hands the window,
-// as an `UpdateForm`, to the Update command of the reckoning library, and the
-// masked entry fields keep their cells in a model of their own.
+// The window only lays out and routes: the Update button hands the texts of
+// the entry fields and the checked mode to the Update command of the
+// reckoning library and shows what it gives, and the masked entry fields keep
+// their cells in a model of their own.
 #pragma once
 
 #include <QLineEdit>
@@ -42,7 +43,7 @@ class AnswerEdit final : public QLineEdit {
   void keyPressEvent(QKeyEvent* event) override;
 };
 
-class TOrvaneFm final : public QWidget, public UpdateForm {
+class TOrvaneFm final : public QWidget {
   Q_OBJECT
  public:
   // The window in `font` (every control takes it), laid out for it.
@@ -86,20 +87,6 @@ class TOrvaneFm final : public QWidget, public UpdateForm {
 
   // Every control with its designed rectangle, in stacking order.
   std::vector<std::pair<QWidget*, QRect>> DesignedControls() const;
-
-  // UpdateForm: what the Update command reads and writes.
-  std::string BirthText() override;
-  std::string EventText() override;
-  std::string YearsText() override;
-  std::string MonthsText() override;
-  std::string DaysText() override;
-  bool RBageChecked() override;
-  bool RbBirthChecked() override;
-  bool RBEventChecked() override;
-  bool AutoCopyChecked() override;
-  void SetAnswerText(const std::string& text) override;
-  void SelectAllAnswer() override;
-  void CopyAnswerSelection() override;
 
  Q_SIGNALS:
   // The window has closed; the application object ends the program on it.

@@ -33,7 +33,7 @@ expect 1 $'name,event,age,answer,error\nAnn,06/06/1841,40,Abt 06 June 1801,\nBob
   "orvane-calc: 1 of 2 rows failed" -- birth --column years=age <<<"$census"
 expect 0 $'event;days;answer;error\r\n01/05/2000;10;CAL 26 DEC 1999;\r' "" \
   -- birth --gedcom < <(printf 'event;days\r\n01/05/2000;10\r\n')
-expect 2 "" "orvane-calc: line 2: a quoted field has no closing quote" \
+expect 2 "event,answer,error" "orvane-calc: line 2: a quoted field has no closing quote" \
   -- birth < <(printf 'event\n"01/05/2000\n')
 
 # Files: the output appears complete, or not at all.

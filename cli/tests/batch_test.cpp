@@ -105,24 +105,56 @@ TEST(Batch, FieldsFromColumnsByNameOrByOption) {
            "birth,event\n15.03.1950,15.03.1990\n",
            "birth,event,answer,error\n15.03.1950,15.03.1990,Years 40 Months 0 Days 0,\n"},
           {"no rows", {"age"}, "birth,event\n", "birth,event,answer,error\n"},
+          {"a blank count cell holds 0, as a missing column does",
+           {"event"},
+           "birth,years,months,days\n03/10/1950,, ,40\n",
+           "birth,years,months,days,answer,error\n03/10/1950,, ,40,Abt 19 April 1950,\n"},
       },
       kAnswered);
   ExpectOutputs(
       {
-          {"a missing date holds the empty date",
-           {"age"},
-           "event\n01/05/2000\n",
-           "event,answer,error\n01/05/2000,,'  /  /    ' is not a valid date.\n"},
-          {"with the separator in force",
+          {"a missing date of a row's mode holds the empty date",
+           {},
+           "mode,event\nage,01/05/2000\n",
+           "mode,event,answer,error\nage,01/05/2000,,'  /  /    ' is not a valid date.\n"},
+          {"a blank date cell too, with the separator in force",
            {"age", "--date-separator", "-", "--short-date-format", "yyyy-mm-dd"},
-           "birth\n1950-03-15\n",
-           "birth,answer,error\n1950-03-15,,'  -  -    ' is not a valid date.\n"},
-          {"an empty cell is an empty text, not the start text",
-           {"event"},
-           "birth,years\n03/10/1950,\n",
-           "birth,years,answer,error\n03/10/1950,,,'' is not a valid integer value.\n"},
+           "birth,event\n1950-03-15,\n",
+           "birth,event,answer,error\n1950-03-15,,,'  -  -    ' is not a valid date.\n"},
       },
       kConversionError);
+}
+
+TEST(Batch, RefusesAModeWhoseDateNoColumnGives) {
+  const struct {
+    std::vector<std::string_view> args;
+    const char* in;
+    const char* err;
+  } kCases[] = {
+      {{"age"},
+       "born,died\n01/05/1900,01/05/2000\n",
+       "orvane-calc: MODE age needs a event date, and no column gives it (the header has "
+       "'born', 'died'); name its column with --column event=HEADER\n"},
+      {{"age", "--column", "event=died"},
+       "born,died\n01/05/1900,01/05/2000\n",
+       "orvane-calc: MODE age needs a birth date, and no column gives it (the header has "
+       "'born', 'died'); name its column with --column birth=HEADER\n"},
+      {{"event"},
+       "event,years\n01/05/1900,3\n",
+       "orvane-calc: MODE event needs a birth date, and no column gives it (the header has "
+       "'event', 'years'); name its column with --column birth=HEADER\n"},
+  };
+  for (const auto& c : kCases) {
+    const Result r = Batch(c.args, c.in);
+    EXPECT_EQ(r.status, kUsageError);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+  }
+  // With the dates given, the same header reckons.
+  EXPECT_EQ(Batch({"age", "--column", "birth=born", "--column", "event=died"},
+                  "born,died\n01/05/1900,01/05/2000\n")
+                .status,
+            kAnswered);
 }
 
 TEST(Batch, KeepsTheDelimiterAndLineEndsOfTheInput) {
@@ -149,11 +181,18 @@ TEST(Batch, KeepsTheDelimiterAndLineEndsOfTheInput) {
            "event\r\n01/05/2000\n01/06/2000\r\n01/07/2000",
            "event,answer,error\r\n01/05/2000,Abt 05 January 2000,\r\n"
            "01/06/2000,Abt 06 January 2000,\r\n01/07/2000,Abt 07 January 2000,\r\n"},
-          {"byte-order mark skipped, blank lines passed over",
+          {"byte-order mark kept, blank lines passed over",
            {"birth"},
            "\xEF\xBB\xBF"
            "event\n\n01/05/2000\n\n",
+           "\xEF\xBB\xBF"
            "event,answer,error\n01/05/2000,Abt 05 January 2000,\n"},
+          {"byte-order mark and no line end",
+           {"birth"},
+           "\xEF\xBB\xBF"
+           "event",
+           "\xEF\xBB\xBF"
+           "event,answer,error\n"},
       },
       kAnswered);
 }
@@ -224,7 +263,7 @@ TEST(Batch, ModeForEveryRowOrFromTheModeColumn) {
   ASSERT_EQ(records.size(), 6u);
   EXPECT_EQ(records[1][4], "Abt 15 March 1990");
   EXPECT_EQ(records[2][4], "Abt 05 January 1999");
-  EXPECT_EQ(records[3][5], "'' is not a valid date.");
+  EXPECT_EQ(records[3][5], "'  /  /    ' is not a valid date.");
   EXPECT_EQ(records[4][0], "ages");
   EXPECT_EQ(records[4][4], "Abt 15 March 1990");
 }
@@ -357,25 +396,38 @@ TEST(Batch, WrongUsage) {
 }
 
 TEST(Batch, InputThatIsNotDelimitedText) {
+  // The rows before the bad record go out; the message names its line.
   const struct {
     std::string in;
     const char* err;
+    const char* out;
   } kCases[] = {
-      {"", "orvane-calc: line 1: no header row: the input is empty\n"},
+      {"", "orvane-calc: line 1: no header row: the input is empty\n", ""},
       {"event,days\n01/05/2000,1\n01/05/2000\n",
-       "orvane-calc: line 3: the row has 1 field, the header 2 fields\n"},
+       "orvane-calc: line 3: the row has 1 field, the header 2 fields\n",
+       "event,days,answer,error\n01/05/2000,1,Abt 04 January 2000,\n"},
       {"event\n01/05/2000\n\"01/06/2000\",1,2\n",
-       "orvane-calc: line 3: the row has 3 fields, the header 1 field\n"},
+       "orvane-calc: line 3: the row has 3 fields, the header 1 field\n",
+       "event,answer,error\n01/05/2000,Abt 05 January 2000,\n"},
       {"name,event\n\"a\nb\",01/05/2000\n\"c,01/05/2000\nd,01/06/2000\n",
-       "orvane-calc: line 4: a quoted field has no closing quote\n"},
-      {"event\n\"01/05/2000\"x\n",
-       "orvane-calc: line 2: text after the closing quote of a field\n"},
+       "orvane-calc: line 4: a quoted field has no closing quote\n",
+       "name,event,answer,error\n\"a\nb\",01/05/2000,Abt 05 January 2000,\n"},
+      {"event\n\"01/05/2000\"x\n", "orvane-calc: line 2: text after the closing quote of a field\n",
+       "event,answer,error\n"},
+      {"event\r01/05/2000\r01/06/2000\r",
+       "orvane-calc: line 1: the lines end in a lone CR (old Mac text); only LF and CRLF "
+       "line ends are read\n",
+       ""},
+      {"\n\r\nname,event\rx,01/05/2000\r",
+       "orvane-calc: line 3: the lines end in a lone CR (old Mac text); only LF and CRLF "
+       "line ends are read\n",
+       ""},
   };
   for (const auto& c : kCases) {
     const Result r = Batch({"birth"}, c.in);
-    EXPECT_EQ(r.status, kUsageError);
+    EXPECT_EQ(r.status, kUsageError) << c.in;
     EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.out, c.out);
   }
 }
 
@@ -617,15 +669,25 @@ TEST(Batch, EveryRowAsTheSingleFormAnswersIt) {
         if (mode != "age" && mode != "birth" && mode != "event") {
           error = "'" + row[0] + "' is not a mode (age, birth or event).";
         } else {
-          std::vector<std::string_view> single = {mode,   "--birth", row[1], "--event",
-                                                  row[2], "--years", row[3], "--months",
-                                                  row[4], "--days",  row[5]};
+          // A blank cell holds the start text, as an option not given does.
+          std::vector<std::string_view> single = {mode};
+          const char* const kOptions[] = {"--birth", "--event", "--years", "--months", "--days"};
+          for (std::size_t f = 1; f <= 5; ++f) {
+            if (row[f].find_first_not_of(" \t") == std::string::npos)
+              continue;
+            single.push_back(kOptions[f - 1]);
+            single.push_back(row[f]);
+          }
           if (gedcom)
             single.push_back("--gedcom");
           const Result r = Single(single, s.system);
           ASSERT_NE(r.status, kUsageError) << r.err;
           answer = r.out.empty() ? "" : r.out.substr(0, r.out.size() - 1);
-          error = r.err.empty() ? "" : r.err.substr(0, r.err.size() - 1);
+          // Warnings about years come first, a line each; then the message.
+          std::string e = r.err;
+          while (e.starts_with("orvane-calc: warning: "))
+            e.erase(0, e.find('\n') + 1);
+          error = e.empty() ? "" : e.substr(0, e.size() - 1);
         }
         EXPECT_EQ(record[6], answer) << "row " << i;
         EXPECT_EQ(record[7], error) << "row " << i;
@@ -645,8 +707,9 @@ TEST(Batch, EveryRowAsTheSingleFormAnswersIt) {
         answered += !answer.empty();
       }
       EXPECT_EQ(batch.status, failed ? kConversionError : kAnswered);
-      EXPECT_EQ(batch.err, "orvane-calc: " + std::to_string(failed) + " of " +
-                               std::to_string(kRows) + " rows failed\n");
+      EXPECT_TRUE(batch.err.ends_with("\norvane-calc: " + std::to_string(failed) + " of " +
+                                      std::to_string(kRows) + " rows failed\n"))
+          << batch.err;
       // The rows must exercise both outcomes in earnest.
       EXPECT_GT(answered, kRows / 4);
       EXPECT_GT(failed, kRows / 4);

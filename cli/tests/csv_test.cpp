@@ -163,6 +163,13 @@ TEST(CsvReader, DetectsTheDelimiterFromTheHeader) {
       {"a,b;c\n", ',', 2},         // a tie goes to the comma
       {"a\tb;c\n", '\t', 2},       // and then to the tab
       {"event\n01/05/2000\n", ',', 1},
+      // The first record that is not a blank line, read by the reader's rules.
+      {"\n\r\nname;event;years\n1;2;3\n", ';', 3},
+      {"name;height 5\";event\n1;2;3\n", ';', 3},  // a quote inside a field is a character
+      {"a;\"b\"\"c,d\";e\n", ';', 3},              // a doubled quote stays inside
+      {"\xEF\xBB\xBF"
+       "a;b",
+       ';', 2},  // a byte-order mark and no line end
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
@@ -216,6 +223,20 @@ TEST(CsvReader, RecordLongerThanTheLimit) {
   EXPECT_EQ(fits.error, "");
   ASSERT_EQ(fits.records.size(), 2u);
   EXPECT_EQ(fits.records[1].fields[0], std::string(30, 'y'));
+  // The limit is the record's own length, not where the blocks fall: 40
+  // bytes are read and 41 refused at every block size; a row without a quoted
+  // field is not asked about a closing quote.
+  for (const std::size_t block : {1, 3, 7, 39, 40, 41, 64}) {
+    for (const char* end : {"\n", "\r\n", ""}) {
+      const Read at = ReadAll("a,b\n" + std::string(38, 'y') + ",z" + end + (*end ? "1,2\n" : ""),
+                              std::nullopt, {block, 40}, 1000);
+      EXPECT_EQ(at.error, "") << block;
+      EXPECT_EQ(at.records.size(), *end ? 3u : 2u) << block;
+      const Read over = ReadAll("a,b\n" + std::string(39, 'y') + ",z" + end + (*end ? "1,2\n" : ""),
+                                std::nullopt, {block, 40}, 1000);
+      EXPECT_EQ(over.error, "line 2: the row is longer than 40 bytes") << block;
+    }
+  }
 }
 
 class CollectingSink final : public ByteSink {

@@ -1,5 +1,5 @@
-// A form of the Age at Event mode and the texts of its date fields, for the
-// tests of regional settings.
+// The Age at Event mode over two date fields, and the texts of those fields,
+// for the tests of regional settings.
 #pragma once
 
 #include <chrono>
@@ -13,24 +13,14 @@ namespace orvane {
 
 inline const FixedClock kToday{std::chrono::year{2026} / 12 / 22};
 
-// The Age at Event mode over two date fields as the window holds them.
-class AgeForm final : public UpdateForm {
- public:
-  std::string birth, event, answer;
-
-  std::string BirthText() override { return birth; }
-  std::string EventText() override { return event; }
-  std::string YearsText() override { return "0"; }
-  std::string MonthsText() override { return "0"; }
-  std::string DaysText() override { return "0"; }
-  bool RBageChecked() override { return true; }
-  bool RbBirthChecked() override { return false; }
-  bool RBEventChecked() override { return false; }
-  bool AutoCopyChecked() override { return false; }
-  void SetAnswerText(const std::string& text) override { answer = text; }
-  void SelectAllAnswer() override {}
-  void CopyAnswerSelection() override {}
-};
+// The Age at Event mode over two date fields as the window holds them: the
+// answer text, or the shown message of the error.
+inline std::string AgeAnswer(const std::string& birth, const std::string& event,
+                             const TFormatSettings& s) {
+  const UpdateOutcome outcome =
+      RunUpdateCommand(UpdateMode::kAge, {birth, event, "0", "0", "0"}, s, kToday);
+  return outcome.ok() ? AnswerText(outcome.result) : MessageOf(*outcome.error) + ".";
+}
 
 // A date field's text for day, month and year in the order the settings
 // choose, with their separator in the two separator cells.

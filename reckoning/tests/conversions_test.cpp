@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <stdexcept>
 
 #include "reckoning/exceptions.h"
@@ -112,6 +114,34 @@ TEST(StrToDate, RejectsWithTheWholeText) {
   // A year of 0 among three numbers is 1900, a real year.
   EXPECT_EQ(StrToDate("12/05/0000", Settings('/', "m/d/yy"), kToday),
             TDateTime(chr::sys_days(chr::year{1900} / 12 / 5)));
+}
+
+// A field filled in every cell is read by a shortcut; with a blank before it
+// the same text takes the full scan. Both must read the same date, in every
+// order, over every day of a few years, the two-digit years included.
+TEST(ReadDate, FilledFieldsReadAsTheFullScanReadsThem) {
+  for (const TFormatSettings& s :
+       {TFormatSettings{'/', "m/d/yy"}, TFormatSettings{'.', "dd.MM.yyyy"},
+        TFormatSettings{'-', "yyyy-mm-dd"}}) {
+    for (int a = 0; a <= 99; ++a) {
+      for (int b = 0; b <= 99; b += (b < 32 ? 1 : 17)) {
+        for (const int c : {0, 1, 29, 31, 41, 99, 100, 1600, 1900, 2000, 2001, 9999}) {
+          char text[48];
+          std::snprintf(text, sizeof text, "%02d%c%02d%c%04d", a, s.DateSeparator, b,
+                        s.DateSeparator, c);
+          const Result<DateRead> filled = ReadDate(text, s, kToday);
+          const Result<DateRead> scanned = ReadDate(std::string(" ") + text, s, kToday);
+          ASSERT_EQ(filled.ok(), scanned.ok()) << text;
+          if (filled.ok()) {
+            EXPECT_EQ(filled.value().date, scanned.value().date) << text;
+            EXPECT_EQ(filled.value().two_digit_year, scanned.value().two_digit_year) << text;
+          } else {
+            EXPECT_EQ(filled.error().text, text);
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(EncodeDate, AcceptsRealDatesOnly) {

@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "reckoning/exceptions.h"
 #include "reckoning/regional_settings.h"
 #include "reckoning/tests/age_form.h"
 #include "reckoning/update_command.h"
@@ -45,22 +44,12 @@ TEST(OddSettings, DateFieldsStayUsable) {
     EXPECT_EQ(DateOrderOf(s.ShortDateFormat), c.order);
 
     // Dates typed into the fields as these settings ask for them reckon.
-    AgeForm form;
-    form.birth = FieldText(s, "15", "03", "1950");
-    form.event = FieldText(s, "15", "03", "1990");
-    ASSERT_NO_THROW(RunUpdateCommand(form, s, kToday)) << form.birth << " " << form.event;
-    EXPECT_EQ(form.answer, "Years 40 Months 0 Days 0");
+    EXPECT_EQ(AgeAnswer(FieldText(s, "15", "03", "1950"), FieldText(s, "15", "03", "1990"), s),
+              "Years 40 Months 0 Days 0");
 
     // An empty field is refused with its own text, separators included.
-    AgeForm empty;
     const std::string blank = std::string("  ") + s.DateSeparator + "  " + s.DateSeparator + "    ";
-    empty.birth = empty.event = blank;
-    try {
-      RunUpdateCommand(empty, s, kToday);
-      ADD_FAILURE() << "an empty date was reckoned";
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(ShownMessage(e), "'" + blank + "' is not a valid date.");
-    }
+    EXPECT_EQ(AgeAnswer(blank, blank, s), "'" + blank + "' is not a valid date.");
   }
 }
 

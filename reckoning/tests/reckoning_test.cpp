@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "reckoning/tests/printers.h"
+
 namespace orvane {
 namespace {
 
@@ -129,22 +131,42 @@ CalendarDate EventDateStepByStep(CalendarDate b, int yc, int mc, int dc) {
                       static_cast<std::int16_t>(d)};
 }
 
-TEST(Reckoning, WholeYearsOfDaysAgreeWithStepByStep) {
-  for (int month = 1; month <= 12; ++month) {
-    for (int day = 1; day <= MonthLength(month) + (month == 2 ? 1 : 0); ++day) {
-      const CalendarDate from{2000, static_cast<std::int16_t>(month),
-                              static_cast<std::int16_t>(day)};
-      for (int days = 0; days <= 999; ++days) {
-        for (int months : {0, 7, 12, 13, 999}) {
-          ASSERT_EQ(CalcBirthDate(from, 3, months, days),
-                    BirthDateStepByStep(from, 3, months, days))
-              << month << "/" << day << " less " << days;
-          ASSERT_EQ(CalcEventDate(from, 3, months, days),
-                    EventDateStepByStep(from, 3, months, days))
-              << month << "/" << day << " plus " << days;
+// The closed forms against the reckoning one step at a time. The day borrow
+// of `CalcBirthDate` depends on the event's year, month and day and the day
+// count only (the month and year counts come after it); the day carry of
+// `CalcEventDate` on the year, the month after the month count and the day
+// plus the day count; the year enters both only as an offset. So every day of
+// a year (29 February included), every day count, month counts that reach
+// every month, and the first, a leap and the last year cover every case;
+// every date of the years 1 to 9999 with the largest counts closes the range.
+TEST(Reckoning, ClosedFormsAgreeWithStepByStep) {
+  for (const int year : {1, 2000, 9999}) {
+    for (int month = 1; month <= 12; ++month) {
+      for (int day = 1; day <= MonthLength(month) + (month == 2 ? 1 : 0); ++day) {
+        const CalendarDate from{static_cast<std::int16_t>(year), static_cast<std::int16_t>(month),
+                                static_cast<std::int16_t>(day)};
+        for (int days = 0; days <= 999; ++days) {
+          for (int months : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 998, 999}) {
+            ASSERT_EQ(CalcBirthDate(from, 999, months, days),
+                      BirthDateStepByStep(from, 999, months, days))
+                << from << " less " << months << "m " << days << "d";
+            ASSERT_EQ(CalcEventDate(from, 999, months, days),
+                      EventDateStepByStep(from, 999, months, days))
+                << from << " plus " << months << "m " << days << "d";
+          }
         }
       }
     }
+  }
+  namespace chr = std::chrono;
+  for (chr::sys_days d = chr::sys_days{chr::year{1} / 1 / 1};
+       d <= chr::sys_days{chr::year{9999} / 12 / 31}; d += chr::days{1}) {
+    const chr::year_month_day ymd{d};
+    const CalendarDate from{static_cast<std::int16_t>(static_cast<int>(ymd.year())),
+                            static_cast<std::int16_t>(static_cast<unsigned>(ymd.month())),
+                            static_cast<std::int16_t>(static_cast<unsigned>(ymd.day()))};
+    ASSERT_EQ(CalcBirthDate(from, 999, 999, 999), BirthDateStepByStep(from, 999, 999, 999)) << from;
+    ASSERT_EQ(CalcEventDate(from, 999, 999, 999), EventDateStepByStep(from, 999, 999, 999)) << from;
   }
 }
 

@@ -28,11 +28,8 @@ TEST(PosixRegionalSettings, LocaleThatDoesNotExistGivesTheDefaults) {
       EXPECT_EQ(s.ShortDateFormat, "m/d/yy");
     }
     // Whatever the locale, the settings keep the date fields usable.
-    AgeForm form;
-    form.birth = FieldText(s, "15", "03", "1950");
-    form.event = FieldText(s, "15", "03", "1990");
-    ASSERT_NO_THROW(RunUpdateCommand(form, s, kToday));
-    EXPECT_EQ(form.answer, "Years 40 Months 0 Days 0");
+    EXPECT_EQ(AgeAnswer(FieldText(s, "15", "03", "1950"), FieldText(s, "15", "03", "1990"), s),
+              "Years 40 Months 0 Days 0");
   }
   if (restore)
     setenv("LC_ALL", restore->c_str(), 1);

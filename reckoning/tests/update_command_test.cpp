@@ -5,63 +5,43 @@
 #include <vector>
 
 #include "reckoning/exceptions.h"
+#include "reckoning/reckoning.h"
 
 namespace orvane {
 namespace {
 
 namespace chr = std::chrono;
 
-enum class Mode { None, Age, Birth, Event };
+using Mode = UpdateMode;
+using enum UpdateField;
 
-// The fields of the main window, recording what the command reads and does.
-class FakeForm final : public UpdateForm {
- public:
+// The fields of the main window as the tests fill them: empty dates, counts 0.
+struct Form {
   std::string birth = "  /  /    ", event = "  /  /    ";
   std::string years = "0", months = "0", days = "0";
-  Mode mode = Mode::None;
-  bool auto_copy = false;
-  std::string answer;
-  bool selected_all = false;
-  std::string clipboard = "(clipboard before)";
-  std::vector<std::string> reads;  // field names in the order read
-
-  std::string BirthText() override { return Read("Birth", birth); }
-  std::string EventText() override { return Read("Event", event); }
-  std::string YearsText() override { return Read("Years", years); }
-  std::string MonthsText() override { return Read("Months", months); }
-  std::string DaysText() override { return Read("Days", days); }
-  bool RBageChecked() override { return mode == Mode::Age; }
-  bool RbBirthChecked() override { return mode == Mode::Birth; }
-  bool RBEventChecked() override { return mode == Mode::Event; }
-  bool AutoCopyChecked() override { return auto_copy; }
-  void SetAnswerText(const std::string& text) override {
-    answer = text;
-    selected_all = false;
-  }
-  void SelectAllAnswer() override { selected_all = true; }
-  void CopyAnswerSelection() override {
-    if (selected_all)
-      clipboard = answer;
-  }
-
- private:
-  std::string Read(const char* name, const std::string& text) {
-    reads.push_back(name);
-    return text;
-  }
+  Mode mode = Mode::kNone;
 };
 
 const FixedClock kToday{chr::year{2026} / 12 / 22};
 const TFormatSettings kDefaults{};
 
-// Runs the command; returns the shown message of the error, or "".
-std::string RunCommand(FakeForm& form, const TFormatSettings& settings = kDefaults) {
-  try {
-    RunUpdateCommand(form, settings, kToday);
-  } catch (const EConvertError& e) {
-    return ShownMessage(e);
+struct CommandRun {
+  std::string answer;   // "" when nothing was reckoned
+  std::string message;  // the shown message of the error, or ""
+  std::vector<UpdateField> reads;
+};
+
+CommandRun RunCommand(const Form& form, const TFormatSettings& settings = kDefaults) {
+  const UpdateOutcome outcome = RunUpdateCommand(
+      form.mode, {form.birth, form.event, form.years, form.months, form.days}, settings, kToday);
+  CommandRun run;
+  run.answer = AnswerText(outcome.result);
+  if (!outcome.ok()) {
+    EXPECT_EQ(outcome.result.kind, UpdateResult::Kind::None);
+    run.message = MessageOf(*outcome.error) + ".";
   }
-  return "";
+  run.reads.assign(outcome.FieldsRead().begin(), outcome.FieldsRead().end());
+  return run;
 }
 
 // Dates are typed month first under the default settings.
@@ -72,54 +52,53 @@ TEST(UpdateCommand, AnswersOfEachMode) {
     const char *birth, *event, *years, *months, *days;
     const char* answer;
   } kCases[] = {
-      {"age 40", Mode::Age, "03/15/1950", "03/15/1990", "0", "0", "0", "Years 40 Months 0 Days 0"},
-      {"age borrow", Mode::Age, "01/20/2000", "03/10/2000", "0", "0", "0",
+      {"age 40", Mode::kAge, "03/15/1950", "03/15/1990", "0", "0", "0", "Years 40 Months 0 Days 0"},
+      {"age borrow", Mode::kAge, "01/20/2000", "03/10/2000", "0", "0", "0",
        "Years 0 Months 1 Days 21"},
-      {"age equal", Mode::Age, "01/01/1999", "01/01/1999", "0", "0", "0",
+      {"age equal", Mode::kAge, "01/01/1999", "01/01/1999", "0", "0", "0",
        "Years 0 Months 0 Days 0"},
-      {"age birth after event", Mode::Age, "01/02/1999", "01/01/1999", "0", "0", "0",
+      {"age birth after event", Mode::kAge, "01/02/1999", "01/01/1999", "0", "0", "0",
        "Birth On Or Before Event"},
-      {"birth days", Mode::Birth, "  /  /    ", "01/05/2000", "0", "0", "10",
+      {"birth days", Mode::kBirth, "  /  /    ", "01/05/2000", "0", "0", "10",
        "Abt 26 December 1999"},
-      {"birth years", Mode::Birth, "  /  /    ", "03/10/1990", "40", "0", "0", "Abt 10 March 1950"},
-      {"birth years with blanks", Mode::Birth, "  /  /    ", "12/25/1999", "  1", "0", "0",
+      {"birth years", Mode::kBirth, "  /  /    ", "03/10/1990", "40", "0", "0",
+       "Abt 10 March 1950"},
+      {"birth years with blanks", Mode::kBirth, "  /  /    ", "12/25/1999", "  1", "0", "0",
        "Abt 25 December 1998"},
-      {"event leap day", Mode::Event, "02/29/2000", "  /  /    ", "0", "0", "0",
+      {"event leap day", Mode::kEvent, "02/29/2000", "  /  /    ", "0", "0", "0",
        "Abt 01 March 2000"},
-      {"event month carry", Mode::Event, "01/31/2000", "  /  /    ", "0", "1", "0",
+      {"event month carry", Mode::kEvent, "01/31/2000", "  /  /    ", "0", "1", "0",
        "Abt 03 March 2000"},
-      {"event leading blank", Mode::Event, "03/10/1950", "  /  /    ", " 40", "0", "0",
+      {"event leading blank", Mode::kEvent, "03/10/1950", "  /  /    ", " 40", "0", "0",
        "Abt 10 March 1990"},
-      {"event early year", Mode::Event, "12/25/0999", "  /  /    ", "0", "0", "0",
+      {"event early year", Mode::kEvent, "12/25/0999", "  /  /    ", "0", "0", "0",
        "Abt 25 December 0999"},
   };
   for (const auto& c : kCases) {
-    FakeForm form;
-    form.mode = c.mode;
-    form.birth = c.birth, form.event = c.event;
-    form.years = c.years, form.months = c.months, form.days = c.days;
-    EXPECT_EQ(RunCommand(form), "") << c.name;
-    EXPECT_EQ(form.answer, c.answer) << c.name;
+    const CommandRun run = RunCommand({c.birth, c.event, c.years, c.months, c.days, c.mode});
+    EXPECT_EQ(run.message, "") << c.name;
+    EXPECT_EQ(run.answer, c.answer) << c.name;
   }
 }
 
 TEST(UpdateCommand, ReadsOnlyTheFieldsOfTheModeInOrder) {
   const struct {
     Mode mode;
-    std::vector<std::string> reads;
+    std::vector<UpdateField> reads;
   } kCases[] = {
-      {Mode::None, {}},
-      {Mode::Age, {"Event", "Birth"}},
-      {Mode::Birth, {"Event", "Days", "Months", "Years"}},
-      {Mode::Event, {"Birth", "Years", "Months", "Days"}},
+      {Mode::kNone, {}},
+      {Mode::kAge, {kEvent, kBirth}},
+      {Mode::kBirth, {kEvent, kDays, kMonths, kYears}},
+      {Mode::kEvent, {kBirth, kYears, kMonths, kDays}},
   };
   for (const auto& c : kCases) {
-    FakeForm form;
+    Form form;
     form.mode = c.mode;
     form.birth = "01/01/1950";
     form.event = "01/01/2000";
-    EXPECT_EQ(RunCommand(form), "");
-    EXPECT_EQ(form.reads, c.reads);
+    const CommandRun run = RunCommand(form);
+    EXPECT_EQ(run.message, "");
+    EXPECT_EQ(run.reads, c.reads);
   }
 }
 
@@ -129,139 +108,171 @@ TEST(UpdateCommand, FirstBadFieldDecidesAndStopsReading) {
     Mode mode;
     const char *birth, *event, *years, *months, *days;
     const char* message;
-    std::vector<std::string> reads;
+    std::vector<UpdateField> reads;
   } kCases[] = {
       {"event before birth",
-       Mode::Age,
+       Mode::kAge,
        "02/30/1990",
        "  /  /    ",
        "0",
        "0",
        "0",
        "'  /  /    ' is not a valid date.",
-       {"Event"}},
+       {kEvent}},
       {"bad birth",
-       Mode::Age,
+       Mode::kAge,
        "02/30/1990",
        "01/01/2000",
        "0",
        "0",
        "0",
        "'02/30/1990' is not a valid date.",
-       {"Event", "Birth"}},
+       {kEvent, kBirth}},
       {"days before years",
-       Mode::Birth,
+       Mode::kBirth,
        "",
        "01/01/2000",
        "",
        "0",
        "1 2",
        "'1 2' is not a valid integer value.",
-       {"Event", "Days"}},
+       {kEvent, kDays}},
       {"encode month back",
-       Mode::Birth,
+       Mode::kBirth,
        "",
        "03/31/2000",
        "0",
        "1",
        "0",
        "Invalid argument to date encode.",
-       {"Event", "Days", "Months", "Years"}},
+       {kEvent, kDays, kMonths, kYears}},
       {"encode year 999 back",
-       Mode::Birth,
+       Mode::kBirth,
        "",
        "06/01/0500",
        "999",
        "0",
        "0",
        "Invalid argument to date encode.",
-       {"Event", "Days", "Months", "Years"}},
+       {kEvent, kDays, kMonths, kYears}},
       {"encode past 9999",
-       Mode::Event,
+       Mode::kEvent,
        "12/31/9999",
        "",
        "0",
        "0",
        "1",
        "Invalid argument to date encode.",
-       {"Birth", "Years", "Months", "Days"}},
+       {kBirth, kYears, kMonths, kDays}},
       {"empty days last",
-       Mode::Event,
+       Mode::kEvent,
        "01/01/2000",
        "",
        "0",
        "0",
        "",
        "'' is not a valid integer value.",
-       {"Birth", "Years", "Months", "Days"}},
+       {kBirth, kYears, kMonths, kDays}},
   };
   for (const auto& c : kCases) {
-    FakeForm form;
-    form.mode = c.mode;
-    form.birth = c.birth, form.event = c.event;
-    form.years = c.years, form.months = c.months, form.days = c.days;
-    form.answer = "earlier answer";
-    form.auto_copy = true;
-    EXPECT_EQ(RunCommand(form), c.message) << c.name;
-    EXPECT_EQ(form.reads, c.reads) << c.name;
-    EXPECT_EQ(form.answer, "earlier answer") << c.name;
-    EXPECT_EQ(form.clipboard, "(clipboard before)") << c.name;
+    const CommandRun run = RunCommand({c.birth, c.event, c.years, c.months, c.days, c.mode});
+    EXPECT_EQ(run.message, c.message) << c.name;
+    EXPECT_EQ(run.reads, c.reads) << c.name;
+    EXPECT_EQ(run.answer, "") << c.name;
   }
 }
 
 TEST(UpdateCommand, CountsOutsideTheFieldsRangeNeverReachTheReckoning) {
   for (const char* text : {"1000", "-1", "$FFFF", "+2147483647"}) {
-    FakeForm form;
-    form.mode = Mode::Event;
+    Form form;
+    form.mode = Mode::kEvent;
     form.birth = "01/01/2000";
     form.days = text;
-    EXPECT_EQ(RunCommand(form), "'" + std::string(text) + "' is not a count from 0 to 999.");
+    EXPECT_EQ(RunCommand(form).message,
+              "'" + std::string(text) + "' is not a count from 0 to 999.");
   }
 }
 
-TEST(UpdateCommand, AutoCopyAfterEveryRunWithoutError) {
-  {
-    FakeForm form;  // no mode: copies what the answer box holds
-    form.auto_copy = true;
-    form.answer = "typed by the user";
-    EXPECT_EQ(RunCommand(form), "");
-    EXPECT_EQ(form.clipboard, "typed by the user");
-  }
-  {
-    FakeForm form;
-    form.mode = Mode::Age;
-    form.auto_copy = true;
-    form.birth = "01/02/1999";
-    form.event = "01/01/1999";
-    EXPECT_EQ(RunCommand(form), "");
-    EXPECT_EQ(form.clipboard, "Birth On Or Before Event");
-  }
-  {
-    FakeForm form;  // not ticked: the clipboard is left alone
-    form.mode = Mode::Age;
-    form.birth = form.event = "01/01/1999";
-    EXPECT_EQ(RunCommand(form), "");
-    EXPECT_EQ(form.answer, "Years 0 Months 0 Days 0");
-    EXPECT_EQ(form.clipboard, "(clipboard before)");
-  }
-}
-
-TEST(UpdateCommand, NoModeLeavesTheAnswer) {
-  FakeForm form;
-  form.answer = "";
-  EXPECT_EQ(RunCommand(form), "");
-  EXPECT_EQ(form.answer, "");
+TEST(UpdateCommand, NoModeReadsNothingAndReckonsNothing) {
+  Form form;
+  form.birth = "bad";
+  const CommandRun run = RunCommand(form);
+  EXPECT_EQ(run.message, "");
+  EXPECT_EQ(run.answer, "");
+  EXPECT_TRUE(run.reads.empty());
 }
 
 TEST(UpdateCommand, RegionalOrderAndSeparator) {
-  FakeForm form;
-  form.mode = Mode::Age;
+  Form form;
+  form.mode = Mode::kAge;
   form.birth = "15.03.1950";
   form.event = "15.03.1990";
-  EXPECT_EQ(RunCommand(form, TFormatSettings{'.', "dd.MM.yyyy"}), "");
-  EXPECT_EQ(form.answer, "Years 40 Months 0 Days 0");
+  EXPECT_EQ(RunCommand(form, TFormatSettings{'.', "dd.MM.yyyy"}).answer,
+            "Years 40 Months 0 Days 0");
   // The same texts under the default settings are no dates.
-  EXPECT_EQ(RunCommand(form), "'15.03.1990' is not a valid date.");
+  EXPECT_EQ(RunCommand(form).message, "'15.03.1990' is not a valid date.");
+}
+
+TEST(UpdateCommand, ErrorsNameTheFieldTextTheyFailedOn) {
+  const std::string event = "01/01/2000", days = "1 2";
+  const UpdateOutcome outcome =
+      RunUpdateCommand(Mode::kBirth, {"", event, "", "0", days}, kDefaults, kToday);
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_EQ(outcome.error->kind, ErrorKind::kInvalidInteger);
+  // A view of the caller's text, not a copy.
+  EXPECT_EQ(outcome.error->text.data(), days.data());
+  // The thrown form carries the very same message.
+  try {
+    ValueOrThrow(TryStrToCount(days));
+    ADD_FAILURE() << "no exception";
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(ShownMessage(e), RunCommand({"", event, "", "0", days, Mode::kBirth}).message);
+  }
+}
+
+TEST(UpdateCommand, ReportsYearsOfTwoDigitsAsRead) {
+  const struct {
+    Mode mode;
+    const char *birth, *event;
+    std::vector<std::pair<UpdateField, int>> two_digit;  // field, year read
+  } kCases[] = {
+      {Mode::kAge, "06/06/01", "06/06/41", {{kEvent, 1941}, {kBirth, 1901}}},
+      {Mode::kAge, "06/06/1801", "06/06/0041", {{kEvent, 1941}}},  // the value counts
+      {Mode::kAge, "06/06/1801", "06/06/100", {}},
+      {Mode::kAge, "06/06", "06/06/1941", {}},  // two numbers: this year
+      {Mode::kEvent, "06/06/99", "06/06/41", {{kBirth, 1999}}},
+      {Mode::kBirth, "06/06/99", "06/06/41", {{kEvent, 1941}}},
+      {Mode::kAge, "06/06/01", "xx", {}},  // the field that failed is not reported
+  };
+  for (const auto& c : kCases) {
+    const UpdateOutcome outcome =
+        RunUpdateCommand(c.mode, {c.birth, c.event, "0", "0", "0"}, kDefaults, kToday);
+    std::vector<std::pair<UpdateField, int>> got;
+    for (const TwoDigitYear& t : outcome.TwoDigitYears()) {
+      got.emplace_back(t.field, t.year);
+      EXPECT_EQ(t.text, t.field == kBirth ? c.birth : c.event);
+    }
+    EXPECT_EQ(got, c.two_digit) << c.birth << " " << c.event;
+  }
+}
+
+// The answer writer and the general date formatting give the same text for
+// every date the command can answer.
+TEST(UpdateCommand, AnswerTextsAgreeWithFormatDateTime) {
+  for (chr::sys_days day = chr::sys_days{chr::year{1} / 1 / 1};
+       day <= chr::sys_days{chr::year{9999} / 12 / 31}; day += chr::days{1}) {
+    const DecodedDate d = DecodeDate(TDateTime{day});
+    const CalendarDate date{static_cast<std::int16_t>(d.year), static_cast<std::int16_t>(d.month),
+                            static_cast<std::int16_t>(d.day)};
+    ASSERT_EQ(AnswerText({UpdateResult::Kind::BirthDate, {}, date}),
+              FormatDateTime(kBirthDateFormat, TDateTime{day}));
+    ASSERT_EQ(AnswerText({UpdateResult::Kind::EventDate, {}, date}),
+              FormatDateTime(kEventDateFormat, TDateTime{day}));
+  }
+  EXPECT_EQ(AnswerText({UpdateResult::Kind::Age, {9998, 11, 30}, {}}),
+            "Years 9998 Months 11 Days 30");
+  EXPECT_EQ(AnswerText({UpdateResult::Kind::BirthAfterEvent, {}, {}}), "Birth On Or Before Event");
+  EXPECT_EQ(AnswerText({}), "");
 }
 
 }  // namespace

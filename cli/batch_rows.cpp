@@ -1,0 +1,112 @@
+#include "cli/batch_rows.h"
+
+#include <utility>
+
+#include "cli/calc_cli.h"
+#include "cli/gedcom_answer.h"
+#include "cli/modes.h"
+
+namespace orvane::cli {
+namespace {
+
+// Empty, or only blanks.
+bool IsBlank(std::string_view text) {
+  for (const char c : text) {
+    if (c != ' ' && c != '\t')
+      return false;
+  }
+  return true;
+}
+
+std::string Fields(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " field" : " fields");
+}
+
+}  // namespace
+
+void RowTally::Add(const RowTally& later, std::uint64_t first_line) {
+  rows += later.rows;
+  failed += later.failed;
+  two_digit_rows += later.two_digit_rows;
+  for (const TwoDigitYearRow& row : later.first_two_digit) {
+    if (first_two_digit.size() == kTwoDigitRowsNamed)
+      break;
+    first_two_digit.push_back({row.line + first_line - 1, row.text, row.year});
+  }
+}
+
+void RowReckoner::Row(const CsvReader& reader, CsvWriter& writer, RowTally& tally) {
+  if (reader.FieldCount() != plan_.columns) {
+    throw EInputError(reader.Line(), "the row has " + Fields(reader.FieldCount()) +
+                                         ", the header " + Fields(plan_.columns));
+  }
+  ++tally.rows;
+  writer.Raw(reader.Raw());
+
+  std::optional<UpdateMode> mode = plan_.mode;
+  if (mode == UpdateMode::kNone) {
+    const std::string_view text = reader.Field(*plan_.at[kMode]);
+    const std::optional<Mode> row_mode = RowMode(text);
+    if (row_mode)
+      mode = UpdateModeOf(*row_mode);
+    if (!row_mode) {
+      ++tally.failed;
+      message_.assign("'").append(text).append("' is not a mode (age, birth or event).");
+      Finish(writer, {}, message_);
+      return;
+    }
+  }
+  // Each field's cell, or its start text when there is no such column or
+  // the cell is blank: a blank cell holds the start text, as a missing
+  // column does.
+  std::string_view texts[kMode];
+  for (std::size_t c = 0; c < kMode; ++c) {
+    texts[c] = c <= kEvent ? std::string_view(plan_.empty_date) : kEmptyCountText;
+    if (!plan_.at[c])
+      continue;
+    const std::string_view text = reader.Field(*plan_.at[c]);
+    if (!text.empty() && !((text[0] == ' ' || text[0] == '\t') && IsBlank(text)))
+      texts[c] = text;
+  }
+  const UpdateFields fields{texts[kBirth], texts[kEvent], texts[kYears], texts[kMonths],
+                            texts[kDays]};
+  const UpdateOutcome outcome = RunUpdateCommand(*mode, fields, plan_.settings, *plan_.today);
+  if (!outcome.TwoDigitYears().empty()) {
+    ++tally.two_digit_rows;
+    if (tally.first_two_digit.size() < RowTally::kTwoDigitRowsNamed) {
+      const TwoDigitYear& first = outcome.TwoDigitYears().front();
+      tally.first_two_digit.push_back({reader.Line(), std::string(first.text), first.year});
+    }
+  }
+
+  if (outcome.ok() && !plan_.gedcom) {
+    // An answer text holds letters, digits and spaces only.
+    char answer[kMaxAnswerText];
+    const char* const end = WriteAnswerText(outcome.result, answer);
+    writer.PlainField(std::string_view(answer, static_cast<std::size_t>(end - answer)));
+    writer.PlainField({});
+    writer.EndRecord();
+    return;
+  }
+  message_.clear();
+  if (outcome.ok()) {
+    if (const std::optional<std::string> value = GedcomAnswer(outcome.result)) {
+      Finish(writer, *value, {});
+      return;
+    }
+    message_.append(kNoGedcomForBirthAfterEvent);  // has no GEDCOM form
+  } else {
+    AppendMessage(*outcome.error, message_);
+    message_ += '.';
+  }
+  ++tally.failed;
+  Finish(writer, {}, message_);
+}
+
+void RowReckoner::Finish(CsvWriter& writer, std::string_view answer, std::string_view error) {
+  writer.Field(answer);
+  writer.Field(error);
+  writer.EndRecord();
+}
+
+}  // namespace orvane::cli
