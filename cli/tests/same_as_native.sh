@@ -128,6 +128,13 @@ same $C "" batch --bogus
 same $C "" batch birth --delimiter x
 same $C "$work/crlf.csv" batch birth --output -
 same $C "$work/crlf.csv" batch birth --input -
+# Many rows of a file on several threads, some failing: the same bytes.
+awk 'BEGIN { print "event,days"; for (i = 0; i < 60000; i++)
+             printf "%02d/%02d/%04d,%d\n", i % 13 + 1, i % 31 + 1, 1000 + i % 9000, i % 40 }' \
+  >"$work/files/many.csv"
+same $C "" batch birth --input many.csv --jobs 4
+same $C "" batch birth --gedcom --input many.csv --jobs 3
+
 for side in native cross; do
   program=$native
   [[ $side == cross ]] && program=$cross
