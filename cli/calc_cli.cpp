@@ -8,6 +8,7 @@
 #include "cli/batch.h"
 #include "cli/errors.h"
 #include "cli/gedcom_answer.h"
+#include "cli/gedcom_command.h"
 #include "cli/modes.h"
 #include "cli/options.h"
 #include "cli/output_target.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: orvane-calc MODE [OPTION]...\n"
     "  or:  orvane-calc batch [MODE] [OPTION]...   (see orvane-calc batch --help)\n"
+    "  or:  orvane-calc gedcom [OPTION]...         (see orvane-calc gedcom --help)\n"
     "  or:  orvane-calc --help | --version\n"
     "Reckon as the Update button of the Orvane window does: an age at an event,\n"
     "or an approximate date of birth or of an event.\n"
@@ -53,7 +55,7 @@ constexpr std::string_view kUsage =
     "or output that could not be written.\n";
 
 // The forms that have a name of their own; every other call is the single form.
-constexpr std::array<Form, 1> kForms = {{{"batch", RunBatch}}};
+constexpr std::array<Form, 2> kForms = {{{"batch", RunBatch}, {"gedcom", RunGedcom}}};
 
 enum SingleOption : std::size_t {
   kBirthOption,

@@ -11,8 +11,8 @@
 // nothing on standard output (1); the problem and where the help is on
 // standard error (2); before any of them, only warnings about years of two
 // digits. Any
-// exception escaping is a crash. Calls of the batch form are left out: they
-// read and write files.
+// exception escaping is a crash. Calls of the batch and gedcom forms are left
+// out: they read and write files (fuzz/gedcom_lines_fuzzer.cpp reads trees).
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string d_fmt(parts.front());
   const std::vector<std::string_view> args(parts.begin() + 1, parts.end());
   for (const std::string_view arg : args) {
-    if (arg == "batch")
+    if (arg == "batch" || arg == "gedcom")
       return 0;
   }
 

@@ -32,7 +32,10 @@ offers() {
 
 [[ $(complete -p orvane-calc) == "complete -F _orvane_calc orvane-calc" ]] ||
   { echo "FAIL: not registered for orvane-calc"; failures=$((failures + 1)); }
-offers orvane-calc "" -- age batch birth event
+offers orvane-calc "" -- age batch birth event gedcom
+offers orvane-calc g -- gedcom
+offers orvane-calc gedcom --a -- --annotate
+offers orvane-calc gedcom "" --
 offers orvane-calc b -- batch birth
 offers orvane-calc age --b -- --birth
 offers orvane-calc age --d -- --date-separator --days

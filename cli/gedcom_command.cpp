@@ -1,0 +1,218 @@
+#include "cli/gedcom_command.h"
+
+#include <array>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/errors.h"
+#include "cli/options.h"
+#include "cli/output_target.h"
+
+#include "gedcom/annotate.h"
+#include "gedcom/reckon.h"
+#include "gedcom/tree.h"
+
+namespace orvane::cli {
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: orvane-calc gedcom [--input FILE|-] [--output FILE|-]\n"
+    "                          [--annotate OUT.ged] [--delimiter ,|tab|;]\n"
+    "\n"
+    "Reckons every person of a GEDCOM family tree (5.5, 5.5.1 or 7.0) with the\n"
+    "three reckonings of the window, and writes one row for each event of a\n"
+    "person that has a date or an age, the family events of the families they\n"
+    "are a spouse in included. The columns:\n"
+    "  id, name         the person's cross-reference (I1) and first name\n"
+    "  event, date, age the tag (BURI, MARR, ...) and the values as written\n"
+    "  age_reckoned     the age at the event from the birth date, as Age at\n"
+    "                   Event reckons it (\"40y 0m 0d\"; for dates not to the\n"
+    "                   day \"39y 0m 1d to 40y 11m 30d\")\n"
+    "  birth_estimated  the birth from the date and the AGE, as Birth Date\n"
+    "                   reckons it (\"CAL 6 JUN 1801\", \"BET 7 JUN 1800 AND\n"
+    "                   6 JUN 1801\", AFT for \"<\", CHILD and INFANT, BEF for \">\")\n"
+    "  problem          what disagrees: the age and the birth date, an event\n"
+    "                   before the birth, a burial before the death, a parent\n"
+    "                   under 12 or dead, an age over 120, values that cannot\n"
+    "                   be read or are not reckoned (French, Hebrew, BCE)\n"
+    "\n"
+    "The tree comes from --input or standard input, in any of UTF-8, UTF-16,\n"
+    "ASCII, ANSI, IBMPC and ANSEL, with CR, LF or CRLF line ends. The report\n"
+    "goes to --output or standard output: UTF-8, fields quoted as in RFC 4180,\n"
+    "separated by --delimiter (default comma). --annotate writes a copy of the\n"
+    "tree in which each person without a birth date gets the birth that all\n"
+    "their estimates share, every other line left as it was. Output files\n"
+    "appear only when complete. Lines that cannot be read, unknown and user\n"
+    "tags and missing links are passed over with a warning naming the line.\n"
+    "\n"
+    "Exit status: 0 the report was written, 2 wrong usage, input that cannot\n"
+    "be read or is not GEDCOM, or output that cannot be written.\n";
+
+// A report row as a record of delimited text: fields quoted as RFC 4180
+// has it when they hold the delimiter, a quote or a line end.
+void AppendRecord(const gedcom::ReportRow& r, char delimiter, std::string& out) {
+  const std::string_view fields[] = {r.id,  r.name,         r.event,           r.date,
+                                     r.age, r.age_reckoned, r.birth_estimated, r.problem};
+  bool first = true;
+  for (const std::string_view value : fields) {
+    if (!first)
+      out += delimiter;
+    first = false;
+    bool quote = false;
+    for (const char c : value)
+      quote |= c == delimiter || c == '"' || c == '\r' || c == '\n';
+    if (!quote) {
+      out += value;
+      continue;
+    }
+    out += '"';
+    for (const char c : value) {
+      if (c == '"')
+        out += '"';
+      out += c;
+    }
+    out += '"';
+  }
+  out += '\n';
+}
+
+enum GedcomOption : std::size_t {
+  kInputOption,
+  kOutputOption,
+  kAnnotateOption,
+  kDelimiterOption,
+  kHelpOption,
+};
+constexpr std::array<OptionSpec, 5> kGedcomOptions = {{
+    {"input", true},
+    {"output", true},
+    {"annotate", true},
+    {"delimiter", true},
+    {"help", false, 'h'},
+}};
+
+struct Options {
+  std::optional<std::string> input, output, annotate;
+  char delimiter = ',';
+  bool help = false;
+};
+
+// Reads the options; throws UsageError for wrong ones.
+Options ParseOptions(std::span<const std::string_view> args) {
+  const ParsedArguments parsed = ParseArguments(args, kGedcomOptions);
+  Options o;
+  for (const ParsedOption& option : parsed.options) {
+    const std::string& value = option.value;
+    switch (option.id) {
+      case kInputOption:
+        o.input = value;
+        break;
+      case kOutputOption:
+        o.output = value;
+        break;
+      case kAnnotateOption:
+        if (value.empty() || value == "-")
+          throw UsageError("--annotate takes the name of a file, not '" + value + "'");
+        o.annotate = value;
+        break;
+      case kDelimiterOption:
+        if (value == "," || value == ";")
+          o.delimiter = value[0];
+        else if (value == "tab" || value == "\t")
+          o.delimiter = '\t';
+        else
+          throw UsageError("--delimiter takes ',', 'tab' or ';', not '" + value + "'");
+        break;
+      case kHelpOption:
+        o.help = true;
+        break;
+    }
+  }
+  if (!o.help && !parsed.operands.empty())
+    throw UsageError("unexpected argument '" + parsed.operands[0] + "'");
+  // "-" names the standard streams.
+  if (o.input == "-")
+    o.input.reset();
+  return o;
+}
+
+}  // namespace
+
+int RunGedcom(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
+              std::ostream& err, const Environment&) {
+  const Options o = ParseOptions(args);
+  if (o.help) {
+    out << kUsage;
+    FinishStandardOutput(out);
+    return kAnswered;
+  }
+  const std::string input_name = o.input ? *o.input : "standard input";
+
+  // The tree is read twice for a copy: what cannot be read again (standard
+  // input, a pipe) is kept for that.
+  std::ifstream file;
+  std::istringstream kept;
+  std::istream* source = &in;
+  if (o.input) {
+    file.open(*o.input, std::ios::binary);
+    if (!file.is_open())
+      throw FileError("cannot read '" + *o.input + "': " + SystemError(errno));
+    source = &file;
+  }
+  std::error_code ignored;
+  if (o.annotate && (!o.input || !std::filesystem::is_regular_file(*o.input, ignored))) {
+    std::ostringstream all;
+    all << source->rdbuf();
+    kept.str(std::move(all).str());
+    source = &kept;
+  }
+
+  const gedcom::Warn warn = [&](std::uint64_t line, std::string_view message) {
+    err << kProgramPrefix << input_name << ": line " << line << ": " << message << "\n";
+  };
+  const gedcom::ReadResult read = gedcom::ReadTree(*source, warn);
+  if (!read.tree) {
+    err << kProgramPrefix << input_name << ": " << read.error << "\n";
+    return kUsageError;
+  }
+  const gedcom::Tree& tree = *read.tree;
+
+  std::vector<gedcom::Annotation> annotations;
+  {
+    const std::unique_ptr<OutputTarget> report = OpenOutput(o.output, out);
+    std::string header;
+    for (const std::string_view column : gedcom::kColumns) {
+      if (!header.empty())
+        header += o.delimiter;
+      header += column;
+    }
+    header += '\n';
+    report->Write(header);
+    annotations = gedcom::ReckonTree(
+        tree,
+        [&](const gedcom::ReportRow& r, std::string& text) { AppendRecord(r, o.delimiter, text); },
+        [&](std::string_view text) { report->Write(text); });
+    report->Commit();
+  }
+  // The copy once the report is in place: an output target has one
+  // temporary file at a time.
+  if (o.annotate) {
+    const std::unique_ptr<OutputTarget> copy = OpenOutput(o.annotate, out);
+    source->clear();
+    source->seekg(0);
+    if (!gedcom::WriteAnnotated(
+            *source, [&](std::string_view bytes) { copy->Write(bytes); }, tree, annotations))
+      throw FileError("cannot read '" + input_name + "' again");
+    copy->Commit();
+  }
+  FinishStandardOutput(out);
+  return kAnswered;
+}
+
+}  // namespace orvane::cli

@@ -1,0 +1,180 @@
+#include "gedcom/line_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace orvane::gedcom {
+namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+}  // namespace
+
+void SplitLine(std::string_view text, Line& line) {
+  line.text = text;
+  line.well_formed = false;
+  line.level = 0;
+  line.xref = line.tag = line.value = {};
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n && IsBlank(text[i]))
+    ++i;
+  const std::size_t level_begin = i;
+  int level = 0;
+  while (i < n && text[i] >= '0' && text[i] <= '9' && i - level_begin < 3)
+    level = level * 10 + (text[i++] - '0');
+  if (i == level_begin || i == n || !IsBlank(text[i]))
+    return;
+  while (i < n && IsBlank(text[i]))
+    ++i;
+  if (i < n && text[i] == '@') {
+    const std::size_t close = text.find('@', i + 1);
+    if (close == std::string_view::npos || close == i + 1)
+      return;
+    line.xref = text.substr(i + 1, close - i - 1);
+    i = close + 1;
+    if (i == n || !IsBlank(text[i]))
+      return;
+    while (i < n && IsBlank(text[i]))
+      ++i;
+  }
+  const std::size_t tag_begin = i;
+  while (i < n && !IsBlank(text[i]))
+    ++i;
+  if (i == tag_begin)
+    return;
+  line.tag = text.substr(tag_begin, i - tag_begin);
+  if (i < n)
+    line.value = text.substr(i + 1);
+  line.level = level;
+  line.well_formed = true;
+}
+
+LineReader::LineReader(std::istream& in, Limits limits) : in_(in), limits_(limits) {}
+
+bool LineReader::Fill() {
+  if (at_end_)
+    return false;
+  // Keep what is not consumed at the front.
+  buffer_.erase(0, pos_);
+  // The next LF found moves with the bytes; one found before pos_ is stale.
+  if (lf_at_ != kNoLf && lf_at_ >= pos_) {
+    lf_at_ -= pos_;
+  } else {
+    lf_at_ = kNoLf;
+    lf_scanned_ = lf_scanned_ > pos_ ? lf_scanned_ - pos_ : 0;
+  }
+  pos_ = 0;
+  const std::size_t before = buffer_.size();
+  std::string& target = detected_.form == ByteForm::kBytes && started_ ? buffer_ : raw_;
+  const std::size_t old = target.size();
+  target.resize(old + limits_.block);
+  in_.read(target.data() + old, static_cast<std::streamsize>(limits_.block));
+  const auto got = static_cast<std::size_t>(in_.gcount());
+  target.resize(old + got);
+  if (got == 0)
+    at_end_ = true;
+  if (!started_) {
+    // The byte form shows in the first few bytes.
+    char more[4];
+    while (!at_end_ && raw_.size() < sizeof more) {
+      in_.read(more, static_cast<std::streamsize>(sizeof more - raw_.size()));
+      const auto extra = static_cast<std::size_t>(in_.gcount());
+      raw_.append(more, extra);
+      if (extra == 0)
+        at_end_ = true;
+    }
+    started_ = true;
+    detected_ = DetectByteForm(raw_);
+    if (detected_.form == ByteForm::kBytes) {
+      buffer_.append(raw_, detected_.mark);
+      raw_.clear();
+    } else {
+      utf16_ = Utf16Decoder(detected_.form == ByteForm::kUtf16Be);
+      raw_.erase(0, detected_.mark);
+    }
+  }
+  if (detected_.form != ByteForm::kBytes) {
+    utf16_.Decode(raw_, buffer_);
+    raw_.clear();
+    if (at_end_)
+      utf16_.Finish(buffer_);
+  }
+  return buffer_.size() > before || !at_end_;
+}
+
+bool LineReader::Next(Line& line) {
+  for (;;) {
+    // The next line end at or after pos_.
+    const char* const begin = buffer_.data() + pos_;
+    const char* const end = buffer_.data() + buffer_.size();
+    // The next LF is looked for once and kept, so that a file of CR line
+    // ends is not searched to the end of the buffer for every line.
+    if (lf_at_ == kNoLf || lf_at_ < pos_) {
+      const std::size_t from = lf_at_ == kNoLf ? std::max(pos_, lf_scanned_) : pos_;
+      const void* lf = std::memchr(buffer_.data() + from, '\n', buffer_.size() - from);
+      lf_at_ = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_.data()) : kNoLf;
+      lf_scanned_ = buffer_.size();
+    }
+    const char* const lf = lf_at_ == kNoLf ? end : buffer_.data() + lf_at_;
+    const void* cr = std::memchr(begin, '\r', static_cast<std::size_t>(lf - begin));
+    const char* p = cr ? static_cast<const char*>(cr) : lf;
+    if (p == end || (*p == '\r' && p + 1 == end && !at_end_)) {
+      // No whole line in the buffer yet.
+      if (!at_end_ && static_cast<std::size_t>(p - begin) < limits_.max_line) {
+        Fill();
+        continue;
+      }
+      if (!at_end_ && !skipping_) {
+        // Too long: hand out its beginning, pass over the rest.
+        const std::uint64_t number = next_number_;
+        SplitLine(std::string_view(begin, limits_.max_line), line);
+        line.number = number;
+        line.end = LineEnd::kNone;
+        line.cut = true;
+        pos_ += limits_.max_line;
+        skipping_ = true;
+        return true;
+      }
+      if (!at_end_) {
+        pos_ = buffer_.size();
+        Fill();
+        continue;
+      }
+      if (p == end && begin == end)
+        return false;  // nothing after the last line end
+    }
+    LineEnd kind = LineEnd::kNone;
+    std::size_t after = static_cast<std::size_t>(p - buffer_.data());
+    if (p != end) {
+      if (*p == '\n') {
+        kind = LineEnd::kLf;
+        after += 1;
+      } else if (p + 1 != end && p[1] == '\n') {
+        kind = LineEnd::kCrLf;
+        after += 2;
+      } else {
+        kind = LineEnd::kCr;
+        after += 1;
+      }
+    }
+    const std::string_view text(begin, static_cast<std::size_t>(p - begin));
+    const std::uint64_t number = next_number_++;
+    pos_ = after;
+    if (skipping_) {
+      skipping_ = false;
+      continue;
+    }
+    SplitLine(text, line);
+    if (!line.well_formed && line.text.find_first_not_of(" \t") == std::string_view::npos)
+      continue;  // blanks only
+    line.number = number;
+    line.end = kind;
+    line.cut = false;
+    return true;
+  }
+}
+
+}  // namespace orvane::gedcom

@@ -1,0 +1,414 @@
+#include "gedcom/reckon.h"
+
+#include <algorithm>
+#include <system_error>
+#include <thread>
+
+#include "reckoning/reckoning.h"
+
+namespace orvane::gedcom {
+namespace {
+
+// Two days in one calendar: their own written dates; in two, both Gregorian.
+std::pair<CalendarDate, CalendarDate> Comparable(const Day& a, const Day& b) {
+  if (a.calendar == b.calendar)
+    return {a.written, b.written};
+  return {DayInCalendar(a.serial, Calendar::kGregorian).written,
+          DayInCalendar(b.serial, Calendar::kGregorian).written};
+}
+
+// Age at Event, for a birth on or before the event.
+AgeSpan AgeAt(const Day& birth, const Day& event) {
+  const auto [b, e] = Comparable(birth, event);
+  return CalcAgeAtEvent(b, e);
+}
+
+bool Below(const AgeSpan& a, int years) {
+  return a.years < years;
+}
+bool Over(const AgeSpan& a, int years) {
+  return a.years > years || (a.years == years && (a.months > 0 || a.days > 0));
+}
+
+// The counts that the reckonings take: 0 to 999 each, as the window's fields.
+bool Reckonable(const AgeCounts& a) {
+  return a.years <= 999 && a.months <= 999 && a.days <= 999;
+}
+
+// Birth Date: the event day less the age, in the event's calendar; nullopt
+// where the encode step refuses the result.
+std::optional<Day> BirthFrom(const Day& event, const AgeCounts& age) {
+  const CalendarDate b = CalcBirthDate(event.written, age.years, age.months, age.days);
+  return MakeDay(event.calendar, b.year, b.month, b.day);
+}
+
+std::string SpanText(const DaySpan& s, bool version7) {
+  if (s.first && s.last) {
+    if (s.first->serial == s.last->serial)
+      return "CAL " + FormatDay(*s.first, version7);
+    return "BET " + FormatDay(*s.first, version7) + " AND " + FormatDay(*s.last, version7);
+  }
+  if (s.first)
+    return "AFT " + FormatDay(*s.first, version7);
+  if (s.last)
+    return "BEF " + FormatDay(*s.last, version7);
+  return {};
+}
+
+void Add(std::string& problems, std::string_view problem) {
+  if (!problems.empty())
+    problems += "; ";
+  problems += problem;
+}
+
+std::string Quoted(std::string_view s) {
+  return "'" + std::string(s) + "'";
+}
+
+// What a person's dates are for the checks of others.
+struct Known {
+  DaySpan birth, death;
+  bool has_birth = false, has_death = false;
+};
+
+DaySpan FirstDate(const Person& p, std::string_view tag, bool& found) {
+  for (const Event& e : p.events) {
+    if (e.tag != tag || e.date.empty())
+      continue;
+    const DateValue v = ParseDate(e.date);
+    found = v.status == DateValue::Status::kReckoned;
+    return v.span;
+  }
+  found = false;
+  return {};
+}
+
+struct Parents {
+  std::optional<std::size_t> father, mother;
+};
+
+class Reckoner {
+ public:
+  explicit Reckoner(const Tree& tree) : tree_(tree) {
+    known_.resize(tree.people.size());
+    parents_.resize(tree.people.size());
+    for (std::size_t i = 0; i < tree.people.size(); ++i) {
+      known_[i].birth = FirstDate(tree.people[i], "BIRT", known_[i].has_birth);
+      known_[i].death = FirstDate(tree.people[i], "DEAT", known_[i].has_death);
+    }
+    spouse_of_.resize(tree.people.size());
+    for (std::size_t f = 0; f < tree.families.size(); ++f) {
+      const Family& fam = tree.families[f];
+      if (fam.husband)
+        spouse_of_[*fam.husband].push_back(f);
+      if (fam.wife && fam.wife != fam.husband)
+        spouse_of_[*fam.wife].push_back(f);
+      for (const std::size_t c : fam.children) {
+        Parents& p = parents_[c];
+        if (!p.father && !p.mother) {
+          p.father = fam.husband;
+          p.mother = fam.wife;
+        }
+      }
+    }
+  }
+
+  // The rows and the annotation of person i.
+  void PersonRows(std::size_t i, std::vector<ReportRow>& rows,
+                  std::vector<Annotation>& annotations) const;
+
+ private:
+  struct Pending {
+    ReportRow row;
+    std::optional<DaySpan> estimate;
+    std::string_view tag;
+  };
+
+  // `is_birth`: a BIRT row, which has no age at itself; `the_birth`: the
+  // person's first dated BIRT, which the family checks look at.
+  Pending Reckon(std::size_t person, std::string_view tag, const std::string& date,
+                 const std::string& age, bool is_birth, bool the_birth) const;
+  void ParentChecks(std::size_t child, const DaySpan& birth, std::string& problems) const;
+
+  const Tree& tree_;
+  std::vector<Known> known_;
+  std::vector<Parents> parents_;
+  std::vector<std::vector<std::size_t>> spouse_of_;
+};
+
+Reckoner::Pending Reckoner::Reckon(std::size_t person, std::string_view tag,
+                                   const std::string& date_text, const std::string& age_text,
+                                   bool is_birth, bool the_birth) const {
+  const Person& p = tree_.people[person];
+  const Known& k = known_[person];
+  Pending out;
+  out.tag = tag;
+  ReportRow& r = out.row;
+  r.id = p.id;
+  r.name = p.name;
+  r.event = tag;
+  r.date = ToUtf8(date_text, tree_.charset);
+  r.age = ToUtf8(age_text, tree_.charset);
+  std::string& problems = r.problem;
+
+  const DateValue date = ParseDate(date_text);
+  const AgeValue age = ParseAge(age_text);
+  if (date.status == DateValue::Status::kUnreadable)
+    Add(problems, "cannot read the date " + Quoted(r.date));
+  else if (date.status == DateValue::Status::kNotReckoned)
+    Add(problems, "the date " + Quoted(r.date) + " is not reckoned: " + date.reason);
+  if (age.status == AgeValue::Status::kUnreadable)
+    Add(problems, "cannot read the age " + Quoted(r.age));
+  else if (age.bare_number)
+    Add(problems, "the age " + Quoted(r.age) + " is not of the GEDCOM form: read as " +
+                      std::to_string(age.youngest->years) + "y");
+
+  const bool dated = date.status == DateValue::Status::kReckoned;
+  const DaySpan& e = date.span;
+  const DaySpan& b = k.birth;
+  bool over_120 = false;
+  bool before_birth = false;
+
+  // The age at the event from the birth date.
+  if (dated && k.has_birth && !is_birth) {
+    if (e.last && b.first && e.last->serial < b.first->serial) {
+      before_birth = true;
+    } else if (e.first && e.last && b.first && b.last) {
+      const AgeSpan oldest = AgeAt(*b.first, *e.last);
+      const AgeSpan youngest =
+          b.last->serial <= e.first->serial ? AgeAt(*b.last, *e.first) : AgeSpan{0, 0, 0};
+      r.age_reckoned = FormatAge(youngest);
+      if (!(youngest == oldest))
+        r.age_reckoned += " to " + FormatAge(oldest);
+      over_120 = Over(youngest, 120);
+    }
+  }
+
+  // The birth from the event date and the age.
+  if (dated && age.status == AgeValue::Status::kRead) {
+    if (age.youngest && age.youngest->years > 120)
+      over_120 = true;
+    const bool counts_ok =
+        (!age.youngest || Reckonable(*age.youngest)) && (!age.oldest || Reckonable(*age.oldest));
+    if (!counts_ok) {
+      Add(problems, "the age " + Quoted(r.age) + " is beyond what can be reckoned");
+    } else {
+      DaySpan estimate;
+      bool refused = false;
+      if (e.first && age.oldest) {
+        estimate.first = BirthFrom(*e.first, *age.oldest);
+        refused |= !estimate.first;
+      }
+      if (e.last && age.youngest) {
+        estimate.last = BirthFrom(*e.last, *age.youngest);
+        refused |= !estimate.last;
+      }
+      if (refused) {
+        Add(problems, kEncodeRefused);
+      } else if (estimate.first || estimate.last) {
+        r.birth_estimated = SpanText(estimate, tree_.version7);
+        out.estimate = estimate;
+        if (k.has_birth && !is_birth) {
+          const bool apart =
+              (estimate.last && b.first && estimate.last->serial < b.first->serial) ||
+              (estimate.first && b.last && estimate.first->serial > b.last->serial);
+          if (apart)
+            Add(problems, kAgeDisagrees);
+        }
+      }
+    }
+  }
+
+  if (before_birth)
+    Add(problems, tag == "DEAT" ? kDeathBeforeBirth : kBeforeBirth);
+  if (dated && tag == "BURI" && k.has_death && e.last && k.death.first &&
+      e.last->serial < k.death.first->serial)
+    Add(problems, kBurialBeforeDeath);
+  if (dated && the_birth)
+    ParentChecks(person, e, problems);
+  if (over_120)
+    Add(problems, kOver120);
+  return out;
+}
+
+void Reckoner::ParentChecks(std::size_t child, const DaySpan& birth, std::string& problems) const {
+  const Parents& parents = parents_[child];
+  const auto under_12 = [&](std::optional<std::size_t> parent) {
+    if (!parent || !known_[*parent].has_birth || !birth.last || !known_[*parent].birth.first)
+      return false;
+    const Day& parent_born = *known_[*parent].birth.first;  // the oldest the parent can be
+    if (birth.last->serial < parent_born.serial)
+      return true;
+    return Below(AgeAt(parent_born, *birth.last), 12);
+  };
+  if (under_12(parents.mother))
+    Add(problems, kMotherUnder12);
+  if (under_12(parents.father))
+    Add(problems, kFatherUnder12);
+  if (parents.mother && known_[*parents.mother].has_death && birth.first) {
+    const DaySpan& death = known_[*parents.mother].death;
+    if (death.last && birth.first->serial > death.last->serial)
+      Add(problems, kAfterMotherDeath);
+  }
+  if (parents.father && known_[*parents.father].has_death && birth.first) {
+    const DaySpan& death = known_[*parents.father].death;
+    if (death.last) {
+      const CalendarDate a_year_on = CalcEventDate(death.last->written, 1, 0, 0);
+      const std::optional<Day> limit =
+          MakeDay(death.last->calendar, a_year_on.year, a_year_on.month, a_year_on.day);
+      if (limit && birth.first->serial > limit->serial)
+        Add(problems, kYearAfterFatherDeath);
+    }
+  }
+}
+
+void Reckoner::PersonRows(std::size_t i, std::vector<ReportRow>& out,
+                          std::vector<Annotation>& annotations) const {
+  const Person& p = tree_.people[i];
+  std::vector<Pending> rows;
+  bool birth_seen = false;
+  bool has_birth_date = false;
+  std::optional<LinePlace> dateless_birth;
+  for (const Event& e : p.events) {
+    if (e.tag == "BIRT") {
+      // A BIRT with an empty DATE line (a 7.0 date given only as a PHRASE)
+      // gives no birth date, and takes no second DATE line either.
+      if (!e.date.empty())
+        has_birth_date = true;
+      else if (!e.has_date_line && !dateless_birth)
+        dateless_birth = e.place;
+    }
+    if (e.date.empty() && e.age.empty())
+      continue;
+    const bool is_birth = e.tag == "BIRT";
+    const bool the_birth = is_birth && !birth_seen && !e.date.empty();
+    if (the_birth)
+      birth_seen = true;
+    rows.push_back(Reckon(i, e.tag, e.date, e.age, is_birth, the_birth));
+  }
+  for (const std::size_t f : spouse_of_[i]) {
+    const Family& fam = tree_.families[f];
+    const bool husband = fam.husband == i;
+    for (const FamilyEvent& e : fam.events) {
+      const std::string& age = husband ? e.husband_age : e.wife_age;
+      if (e.date.empty() && age.empty())
+        continue;
+      rows.push_back(Reckon(i, e.tag, e.date, age, false, false));
+    }
+  }
+
+  // The birth that all estimates share, for a person without a birth date.
+  if (!has_birth_date) {
+    DaySpan shared;
+    bool any = false, one_calendar = true;
+    Calendar calendar = Calendar::kGregorian;
+    std::vector<std::string_view> tags;
+    for (const Pending& r : rows) {
+      if (!r.estimate)
+        continue;
+      const DaySpan& s = *r.estimate;
+      const Day& sample = s.first ? *s.first : *s.last;
+      if (!any)
+        calendar = sample.calendar;
+      else if (sample.calendar != calendar)
+        one_calendar = false;
+      any = true;
+      if (s.first && (!shared.first || s.first->serial > shared.first->serial))
+        shared.first = s.first;
+      if (s.last && (!shared.last || s.last->serial < shared.last->serial))
+        shared.last = s.last;
+      if (std::find(tags.begin(), tags.end(), r.tag) == tags.end())
+        tags.push_back(r.tag);
+    }
+    if (any) {
+      if (shared.first && shared.last && shared.first->serial > shared.last->serial) {
+        for (Pending& r : rows)
+          if (r.estimate)
+            Add(r.row.problem, kNoSharedBirth);
+      } else {
+        const Calendar in = one_calendar ? calendar : Calendar::kGregorian;
+        if (shared.first)
+          shared.first = DayInCalendar(shared.first->serial, in);
+        if (shared.last)
+          shared.last = DayInCalendar(shared.last->serial, in);
+        Annotation a;
+        a.new_birth = !dateless_birth;
+        a.after = dateless_birth ? *dateless_birth : p.last_line;
+        a.date = SpanText(shared, tree_.version7);
+        a.note = "Estimated by Orvane from the age at ";
+        for (std::size_t t = 0; t < tags.size(); ++t) {
+          if (t > 0)
+            a.note += t + 1 == tags.size() ? " and " : ", ";
+          a.note += tags[t];
+        }
+        annotations.push_back(std::move(a));
+      }
+    }
+  }
+  for (Pending& r : rows)
+    out.push_back(std::move(r.row));
+}
+
+}  // namespace
+
+std::vector<Annotation> ReckonTree(const Tree& tree,
+                                   const std::function<void(const ReportRow&)>& row) {
+  const Reckoner reckoner(tree);
+  std::vector<Annotation> annotations;
+  std::vector<ReportRow> rows;
+  for (std::size_t i = 0; i < tree.people.size(); ++i) {
+    reckoner.PersonRows(i, rows, annotations);
+    for (const ReportRow& r : rows)
+      row(r);
+    rows.clear();
+  }
+  return annotations;
+}
+
+std::vector<Annotation> ReckonTree(
+    const Tree& tree, const std::function<void(const ReportRow&, std::string& text)>& format,
+    const std::function<void(std::string_view text)>& write) {
+  const Reckoner reckoner(tree);
+  const std::size_t people = tree.people.size();
+  std::vector<Annotation> annotations;
+  // People are reckoned apart from one another: a batch at a time, split
+  // among threads, the texts handed on in file order once a batch is done.
+  const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  constexpr std::size_t kShare = 4096;  // people per thread and batch
+  std::vector<std::string> texts(threads);
+  std::vector<std::vector<Annotation>> found(threads);
+  for (std::size_t batch = 0; batch < people; batch += threads * kShare) {
+    const auto work = [&](std::size_t t) {
+      const std::size_t begin = std::min(people, batch + t * kShare);
+      const std::size_t end = std::min(people, begin + kShare);
+      std::vector<ReportRow> rows;
+      for (std::size_t i = begin; i < end; ++i) {
+        reckoner.PersonRows(i, rows, found[t]);
+        for (const ReportRow& r : rows)
+          format(r, texts[t]);
+        rows.clear();
+      }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < threads && batch + t * kShare < people; ++t) {
+      try {
+        helpers.emplace_back(work, t);
+      } catch (const std::system_error&) {
+        work(t);  // no threads here: this one does it
+      }
+    }
+    work(0);
+    for (std::thread& h : helpers)
+      h.join();
+    for (std::size_t t = 0; t < threads; ++t) {
+      write(texts[t]);
+      texts[t].clear();
+      for (Annotation& a : found[t])
+        annotations.push_back(std::move(a));
+      found[t].clear();
+    }
+  }
+  return annotations;
+}
+
+}  // namespace orvane::gedcom

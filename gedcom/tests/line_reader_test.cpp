@@ -1,0 +1,102 @@
+#include "gedcom/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace orvane::gedcom {
+namespace {
+
+struct Seen {
+  std::uint64_t number;
+  bool well_formed;
+  int level;
+  std::string xref, tag, value;
+  LineEnd end;
+  friend bool operator==(const Seen&, const Seen&) = default;
+  friend void PrintTo(const Seen& s, std::ostream* os) {
+    *os << s.number << (s.well_formed ? " " : " (bad) ") << s.level << " @" << s.xref << "@ "
+        << s.tag << " [" << s.value << "] end " << static_cast<int>(s.end);
+  }
+};
+
+std::vector<Seen> ReadAll(const std::string& bytes, LineReader::Limits limits = {}) {
+  std::istringstream in(bytes);
+  LineReader reader(in, limits);
+  std::vector<Seen> out;
+  Line line;
+  while (reader.Next(line))
+    out.push_back(Seen{line.number, line.well_formed, line.level, std::string(line.xref),
+                       std::string(line.tag), std::string(line.value), line.end});
+  return out;
+}
+
+TEST(LineReader, SplitsLinesAtAnyLineEndAtEveryBlockSize) {
+  const std::string text =
+      "0 HEAD\r\n"
+      "1 CHAR UTF-8\r"
+      "\r\n"   // an empty line of its own after the lone CR
+      "   \n"  // blanks only: passed over, but counted
+      "  1 NOTE  two  blanks \n"
+      "0 @I1@ INDI\r"
+      "1 NAME Ann /Bell/";
+  const std::vector<Seen> want = {
+      {1, true, 0, "", "HEAD", "", LineEnd::kCrLf},
+      {2, true, 1, "", "CHAR", "UTF-8", LineEnd::kCr},
+      {5, true, 1, "", "NOTE", " two  blanks ", LineEnd::kLf},
+      {6, true, 0, "I1", "INDI", "", LineEnd::kCr},
+      {7, true, 1, "", "NAME", "Ann /Bell/", LineEnd::kNone},
+  };
+  for (std::size_t block = 1; block <= 9; ++block)
+    EXPECT_EQ(ReadAll(text, {block, 1 << 20}), want) << "block " << block;
+}
+
+TEST(LineReader, ReadsUtf16InEitherOrderWithTheSameNumbers) {
+  const std::u16string text = u"0 HEAD\r\n1 CHAR UNICODE\r\n0 @I1@ INDI\n1 NAME \u00c9mile\n";
+  for (const bool big : {false, true}) {
+    std::string bytes = big ? "\xfe\xff" : "\xff\xfe";
+    for (const char16_t u : text) {
+      const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+      bytes += big ? hi : lo;
+      bytes += big ? lo : hi;
+    }
+    for (std::size_t block : {1u, 3u, 1024u}) {
+      const std::vector<Seen> lines = ReadAll(bytes, {block, 1 << 20});
+      ASSERT_EQ(lines.size(), 4u);
+      EXPECT_EQ(lines[0].tag, "HEAD");
+      EXPECT_EQ(lines[2].xref, "I1");
+      EXPECT_EQ(lines[3].value, "Émile");
+      EXPECT_EQ(lines[3].number, 4u);
+      EXPECT_EQ(lines[2].end, LineEnd::kLf);
+    }
+  }
+}
+
+TEST(LineReader, MarksLinesNotOfTheGedcomForm) {
+  const std::vector<Seen> lines = ReadAll("0 HEAD\nno level here\n1\n1 @X\nX 1 TAG\n12345 TAG\n");
+  ASSERT_EQ(lines.size(), 6u);
+  for (std::size_t i = 1; i < lines.size(); ++i)
+    EXPECT_FALSE(lines[i].well_formed) << i;
+}
+
+TEST(LineReader, CutsALineLongerThanItsLimitAndGoesOn) {
+  const std::string text = "0 HEAD\n1 NOTE " + std::string(100, 'x') + "\n1 CHAR UTF-8\n";
+  std::istringstream in(text);
+  LineReader reader(in, {8, 32});
+  Line line;
+  ASSERT_TRUE(reader.Next(line));
+  ASSERT_TRUE(reader.Next(line));
+  EXPECT_TRUE(line.cut);
+  EXPECT_EQ(line.tag, "NOTE");
+  EXPECT_EQ(line.number, 2u);
+  ASSERT_TRUE(reader.Next(line));
+  EXPECT_FALSE(line.cut);
+  EXPECT_EQ(line.tag, "CHAR");
+  EXPECT_EQ(line.number, 3u);
+  EXPECT_FALSE(reader.Next(line));
+}
+
+}  // namespace
+}  // namespace orvane::gedcom

@@ -1,0 +1,456 @@
+#include "gedcom/tree.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace orvane::gedcom {
+namespace {
+
+// The tags of GEDCOM 5.5.1 and 7.0.
+constexpr std::array<std::string_view, 156> kKnownTags = {
+    "ABBR",  "ADDR", "ADR1", "ADR2", "ADR3", "ADOP", "AFN",   "AGE",    "AGNC", "ALIA",  "ANCE",
+    "ANCI",  "ANUL", "ASSO", "AUTH", "BAPL", "BAPM", "BARM",  "BASM",   "BIRT", "BLES",  "BLOB",
+    "BURI",  "CALN", "CAST", "CAUS", "CENS", "CHAN", "CHAR",  "CHIL",   "CHR",  "CHRA",  "CITY",
+    "CONC",  "CONF", "CONL", "CONT", "COPR", "CORP", "CREA",  "CREM",   "CROP", "CTRY",  "DATA",
+    "DATE",  "DEAT", "DESC", "DESI", "DEST", "DIV",  "DIVF",  "DSCR",   "EDUC", "EMAIL", "EMIG",
+    "ENDL",  "ENGA", "EVEN", "EXID", "FACT", "FAM",  "FAMC",  "FAMF",   "FAMS", "FAX",   "FCOM",
+    "FILE",  "FONE", "FORM", "GEDC", "GIVN", "GRAD", "HEAD",  "HEIGHT", "HUSB", "IDNO",  "IMMI",
+    "INDI",  "INIL", "LANG", "LATI", "LEFT", "LEGA", "LONG",  "MAP",    "MARB", "MARC",  "MARL",
+    "MARR",  "MARS", "MEDI", "MIME", "NAME", "NATI", "NATU",  "NCHI",   "NICK", "NMR",   "NO",
+    "NOTE",  "NPFX", "NSFX", "OBJE", "OCCU", "ORDI", "ORDN",  "PAGE",   "PEDI", "PHON",  "PHRASE",
+    "PLAC",  "POST", "PROB", "PROP", "PUBL", "QUAY", "REFN",  "RELA",   "RELI", "REPO",  "RESI",
+    "RESN",  "RETI", "RFN",  "RIN",  "ROLE", "ROMN", "SCHMA", "SDATE",  "SEX",  "SLGC",  "SLGS",
+    "SNOTE", "SOUR", "SPFX", "SSN",  "STAE", "STAT", "SUBM",  "SUBN",   "SURN", "TAG",   "TEMP",
+    "TEXT",  "TIME", "TITL", "TOP",  "TRAN", "TRLR", "TYPE",  "UID",    "VERS", "WIDTH", "WIFE",
+    "WILL",  "WWW"};
+
+// A person's events and attributes, and a family's events. The church
+// ordinances of the LDS (BAPL, CONL, ENDL, INIL, SLGC, SLGS) are no events of
+// a life: they are often done long after it, and are left out.
+constexpr std::array<std::string_view, 37> kPersonEvents = {
+    "BIRT", "CHR",  "DEAT", "BURI", "CREM", "ADOP", "BAPM", "BARM", "BASM", "BLES",
+    "CHRA", "CONF", "FCOM", "ORDN", "NATU", "EMIG", "IMMI", "CENS", "PROB", "WILL",
+    "GRAD", "RETI", "EVEN", "CAST", "DSCR", "EDUC", "IDNO", "NATI", "NCHI", "NMR",
+    "OCCU", "PROP", "RELI", "RESI", "SSN",  "TITL", "FACT"};
+constexpr std::array<std::string_view, 14> kFamilyEvents = {"ANUL", "CENS", "DIV",  "DIVF", "ENGA",
+                                                            "MARB", "MARC", "MARR", "MARL", "MARS",
+                                                            "RESI", "EVEN", "NCHI", "FACT"};
+
+// What a tag is, found with one look-up a line.
+enum TagKind : std::uint8_t { kKnown = 1, kPersonEvent = 2, kFamilyEvent = 4 };
+
+// A tag of up to eight characters as one number, to look it up quickly.
+constexpr std::uint64_t Packed(std::string_view tag) {
+  if (tag.size() > 8)
+    return 0;
+  std::uint64_t key = 0;
+  for (const char c : tag)
+    key = key << 8 | static_cast<unsigned char>(c);
+  return key;
+}
+
+// The kinds of the known tags in an open-addressed table of packed tags.
+class TagTable {
+ public:
+  TagTable() {
+    for (const std::string_view t : kKnownTags)
+      Add(t, kKnown);
+    for (const std::string_view t : kPersonEvents)
+      Add(t, kKnown | kPersonEvent);
+    for (const std::string_view t : kFamilyEvents)
+      Add(t, kKnown | kFamilyEvent);
+  }
+  std::uint8_t KindOf(std::string_view tag) const {
+    const std::uint64_t key = Packed(tag);
+    if (key == 0)
+      return 0;
+    for (std::size_t i = Slot(key);; i = (i + 1) % kSlots) {
+      if (keys_[i] == key)
+        return kinds_[i];
+      if (keys_[i] == 0)
+        return 0;
+    }
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 1024;  // well over the tags, so probes stay short
+  static std::size_t Slot(std::uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 54) % kSlots;
+  }
+  void Add(std::string_view tag, std::uint8_t kind) {
+    const std::uint64_t key = Packed(tag);
+    std::size_t i = Slot(key);
+    while (keys_[i] != 0 && keys_[i] != key)
+      i = (i + 1) % kSlots;
+    keys_[i] = key;
+    kinds_[i] |= kind;
+  }
+  std::array<std::uint64_t, kSlots> keys_{};
+  std::array<std::uint8_t, kSlots> kinds_{};
+};
+
+std::uint8_t KindOf(std::string_view tag) {
+  static const TagTable table;
+  return table.KindOf(tag);
+}
+
+// Cross-references are short: FNV-1a is enough, and quicker than the
+// standard library's hash for them.
+struct XrefHash {
+  std::size_t operator()(std::string_view s) const noexcept {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char c : s)
+      h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<std::size_t>(h);
+  }
+};
+
+std::string_view Trim(std::string_view s) {
+  const std::size_t b = s.find_first_not_of(" \t");
+  if (b == std::string_view::npos)
+    return {};
+  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+// A pointer value "@F1@" without its @ signs; empty when it is none.
+std::string_view Pointer(std::string_view value) {
+  value = Trim(value);
+  if (value.size() < 3 || value.front() != '@' || value.back() != '@' || value[1] == '#')
+    return {};
+  return value.substr(1, value.size() - 2);
+}
+
+enum class Record { kNone, kHead, kPerson, kFamily, kOther };
+
+// What a line at some level is, for the lines below it.
+enum class Context {
+  kIgnore,        // nothing below it matters
+  kOdd,           // an unknown or user tag, passed over with all below it
+  kHead,          // HEAD
+  kHeadGedc,      // HEAD.GEDC
+  kPerson,        // INDI
+  kPersonEvent,   // INDI.<event>
+  kFamily,        // FAM
+  kFamilyEvent,   // FAM.<event>
+  kFamilySpouse,  // FAM.<event>.HUSB or .WIFE
+  kCaptured,      // a value that CONC and CONT continue
+};
+
+class Builder {
+ public:
+  // `charset_fixed`: the bytes say UTF-8 whatever the CHAR line says.
+  Builder(const Warn& warn, bool charset_fixed) : warn_(warn), charset_fixed_(charset_fixed) {
+    person_index_.reserve(1 << 12);
+  }
+
+  void Take(const Line& line);
+  Tree Finish();
+
+ private:
+  struct Link {
+    std::string target;
+    std::uint64_t line;
+    enum class Kind : std::uint8_t { kHusband, kWife, kChild } kind;
+    std::size_t family;
+  };
+  void Capture(std::string* target, std::string_view value, int level) {
+    target->assign(value);
+    capture_ = target;
+    captured_level_ = level;
+  }
+  void CheckTag(const Line& line);
+
+  const Warn& warn_;
+  bool charset_fixed_;
+  Tree tree_;
+  std::vector<Context> contexts_;  // by level
+  Record record_ = Record::kNone;
+  std::string* capture_ = nullptr;
+  int captured_level_ = -1;
+  bool name_taken_ = false;
+  bool charset_named_ = false;
+  bool jump_warned_ = false;
+  char spouse_ = 0;  // 'H' or 'W' under a family event
+  std::unordered_map<std::string, std::size_t, XrefHash> person_index_;
+  std::vector<Link> links_;
+  std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> odd_tags_;  // first line, count
+};
+
+void Builder::CheckTag(const Line& line) {
+  auto [it, inserted] = odd_tags_.try_emplace(std::string(line.tag), line.number, 0);
+  ++it->second.second;
+  if (inserted)
+    warn_(line.number, std::string(line.tag.starts_with("_") ? "user tag " : "unknown tag ") +
+                           std::string(line.tag) + " passed over");
+}
+
+void Builder::Take(const Line& line) {
+  if (!line.well_formed) {
+    warn_(line.number, "not a GEDCOM line, passed over");
+    return;
+  }
+  if (line.cut)
+    warn_(line.number, "line too long: only its beginning is read");
+  const int level = line.level;
+  // Lines added to a person go after the last line of the record.
+  if (level > 0 && record_ == Record::kPerson && !tree_.people.empty())
+    tree_.people.back().last_line = LinePlace{line.number, line.end};
+  const int depth = static_cast<int>(contexts_.size());  // levels open
+  if (level > depth) {
+    if (!jump_warned_)
+      warn_(line.number, "level " + std::to_string(level) + " jumps past level " +
+                             std::to_string(depth) + ", passed over");
+    jump_warned_ = true;
+    return;
+  }
+  jump_warned_ = false;
+  if (level <= 1 && record_ == Record::kPerson && !tree_.people.empty()) {
+    // The person's last event is complete: keep it only when it has a date
+    // or an age, or is a birth (where an estimate can go).
+    std::vector<Event>& events = tree_.people.back().events;
+    if (!events.empty() && events.back().date.empty() && events.back().age.empty() &&
+        !events.back().has_date_line && events.back().tag != "BIRT")
+      events.pop_back();
+  }
+  contexts_.resize(static_cast<std::size_t>(level));
+  const Context parent = level == 0 ? Context::kIgnore : contexts_.back();
+
+  // CONC and CONT continue the value of the line above them.
+  if (line.tag == "CONC" || line.tag == "CONT") {
+    if (parent == Context::kCaptured && capture_ && level == captured_level_ + 1) {
+      if (line.tag == "CONT")
+        *capture_ += '\n';
+      *capture_ += line.value;
+    }
+    contexts_.push_back(Context::kIgnore);
+    return;
+  }
+  capture_ = nullptr;
+  Context context = Context::kIgnore;
+
+  if (parent == Context::kOdd) {
+    contexts_.push_back(Context::kOdd);
+    return;
+  }
+  const std::uint8_t kind = KindOf(line.tag);
+  if (!(kind & kKnown)) {
+    CheckTag(line);
+    if (level == 0)
+      record_ = Record::kOther;
+    contexts_.push_back(Context::kOdd);
+    return;
+  }
+  if (level == 0) {
+    spouse_ = 0;
+    if (line.tag == "HEAD") {
+      record_ = Record::kHead;
+      context = Context::kHead;
+    } else if (line.tag == "INDI") {
+      record_ = Record::kPerson;
+      context = Context::kPerson;
+      name_taken_ = false;
+      Person p;
+      p.id = std::string(line.xref);
+      p.events.reserve(8);
+      p.last_line = LinePlace{line.number, line.end};
+      if (!p.id.empty() && !person_index_.try_emplace(p.id, tree_.people.size()).second)
+        warn_(line.number, "person @" + p.id + "@ is in the file twice; the first is used");
+      tree_.people.push_back(std::move(p));
+    } else if (line.tag == "FAM") {
+      record_ = Record::kFamily;
+      context = Context::kFamily;
+      Family f;
+      f.id = std::string(line.xref);
+      tree_.families.push_back(std::move(f));
+    } else {
+      record_ = Record::kOther;
+    }
+    contexts_.push_back(context);
+    return;
+  }
+  if (parent == Context::kIgnore || parent == Context::kCaptured) {
+    contexts_.push_back(Context::kIgnore);
+    return;
+  }
+  const std::string_view value = Trim(line.value);
+  switch (parent) {
+    case Context::kHead:
+      if (line.tag == "CHAR") {
+        const CharsetName name = CharsetFromName(value);
+        if (!name.known)
+          warn_(line.number,
+                "character set " + std::string(value) + " is not known; read as UTF-8");
+        // A byte-order mark says more than the CHAR line.
+        if (!charset_fixed_ && !charset_named_)
+          tree_.charset = name.charset;
+        charset_named_ = true;
+      } else if (line.tag == "GEDC") {
+        context = Context::kHeadGedc;
+      }
+      break;
+    case Context::kHeadGedc:
+      if (line.tag == "VERS" && value.starts_with("7"))
+        tree_.version7 = true;
+      break;
+    case Context::kPerson: {
+      Person& p = tree_.people.back();
+      if (line.tag == "NAME" && !name_taken_) {
+        name_taken_ = true;
+        Capture(&p.name, line.value, level);
+        context = Context::kCaptured;
+      } else if (kind & kPersonEvent) {
+        p.events.push_back(Event{std::string(line.tag), {}, {}, {line.number, line.end}, false});
+        context = Context::kPersonEvent;
+      } else if (line.tag == "FAMC" || line.tag == "FAMS") {
+        // The families' own HUSB, WIFE and CHIL lines make the links.
+      }
+      break;
+    }
+    case Context::kPersonEvent: {
+      Event& e = tree_.people.back().events.back();
+      if (line.tag == "DATE" && !e.has_date_line) {
+        e.has_date_line = true;
+        Capture(&e.date, value, level);
+        context = Context::kCaptured;
+      } else if (line.tag == "AGE") {
+        Capture(&e.age, value, level);
+        context = Context::kCaptured;
+      }
+      break;
+    }
+    case Context::kFamily: {
+      const std::size_t family = tree_.families.size() - 1;
+      if (line.tag == "HUSB" || line.tag == "WIFE" || line.tag == "CHIL") {
+        const std::string_view target = Pointer(value);
+        if (target == "VOID") {
+          // GEDCOM 7.0's pointer to nobody.
+        } else if (target.empty()) {
+          warn_(line.number, std::string(line.tag) + " does not point to a person, passed over");
+        } else {
+          const auto kind = line.tag == "HUSB"   ? Link::Kind::kHusband
+                            : line.tag == "WIFE" ? Link::Kind::kWife
+                                                 : Link::Kind::kChild;
+          links_.push_back(Link{std::string(target), line.number, kind, family});
+        }
+      } else if (kind & kFamilyEvent) {
+        tree_.families.back().events.push_back(FamilyEvent{std::string(line.tag), {}, {}, {}});
+        context = Context::kFamilyEvent;
+      }
+      break;
+    }
+    case Context::kFamilyEvent: {
+      FamilyEvent& e = tree_.families.back().events.back();
+      if (line.tag == "DATE" && e.date.empty()) {
+        Capture(&e.date, value, level);
+        context = Context::kCaptured;
+      } else if (line.tag == "HUSB" || line.tag == "WIFE") {
+        spouse_ = line.tag == "HUSB" ? 'H' : 'W';
+        context = Context::kFamilySpouse;
+      }
+      break;
+    }
+    case Context::kFamilySpouse: {
+      FamilyEvent& e = tree_.families.back().events.back();
+      if (line.tag == "AGE") {
+        Capture(spouse_ == 'H' ? &e.husband_age : &e.wife_age, value, level);
+        context = Context::kCaptured;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  contexts_.push_back(context);
+}
+
+Tree Builder::Finish() {
+  for (const Link& link : links_) {
+    const auto it = person_index_.find(link.target);
+    if (it == person_index_.end()) {
+      warn_(link.line, "no person @" + link.target + "@ in the file, passed over");
+      continue;
+    }
+    Family& f = tree_.families[link.family];
+    switch (link.kind) {
+      case Link::Kind::kHusband:
+        if (!f.husband)
+          f.husband = it->second;
+        break;
+      case Link::Kind::kWife:
+        if (!f.wife)
+          f.wife = it->second;
+        break;
+      case Link::Kind::kChild:
+        f.children.push_back(it->second);
+        break;
+    }
+  }
+  for (const auto& [tag, seen] : odd_tags_)
+    if (seen.second > 1)
+      warn_(seen.first, (tag.starts_with("_") ? "user tag " : "unknown tag ") + tag +
+                            " passed over on " + std::to_string(seen.second) +
+                            " lines in all, the first here");
+  for (Person& p : tree_.people)
+    p.name = CleanName(ToUtf8(p.name, tree_.charset));
+  return std::move(tree_);
+}
+
+}  // namespace
+
+std::string CleanName(std::string_view utf8) {
+  std::string out;
+  bool blank = false;
+  for (const char c : utf8) {
+    if (c == '/' || c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      blank = true;
+      continue;
+    }
+    if (blank && !out.empty())
+      out += ' ';
+    blank = false;
+    out += c;
+  }
+  return out;
+}
+
+ReadResult ReadTree(std::istream& in, const Warn& warn) {
+  return ReadTree(in, warn, LineReader::Limits{});
+}
+
+ReadResult ReadTree(std::istream& in, const Warn& warn, LineReader::Limits limits) {
+  LineReader reader(in, limits);
+  Line line;
+  ReadResult result;
+  if (!reader.Next(line) || !line.well_formed || line.level != 0 || line.tag != "HEAD") {
+    result.error =
+        in.bad() ? "the input cannot be read" : "not a GEDCOM file: it does not begin with 0 HEAD";
+    return result;
+  }
+  // The byte form is known once the first line is read.
+  Builder builder(warn, reader.Form() != ByteForm::kBytes || reader.Utf8Mark());
+  builder.Take(line);
+  bool first_end_known = false;
+  LineEnd first_end = line.end;
+  first_end_known = line.end != LineEnd::kNone;
+  while (reader.Next(line)) {
+    if (!first_end_known && line.end != LineEnd::kNone) {
+      first_end = line.end;
+      first_end_known = true;
+    }
+    builder.Take(line);
+  }
+  if (in.bad()) {
+    result.error = "the input cannot be read";
+    return result;
+  }
+  Tree tree = builder.Finish();
+  tree.form = reader.Form();
+  tree.first_line_end = first_end_known ? first_end : LineEnd::kLf;
+  result.tree = std::move(tree);
+  return result;
+}
+
+}  // namespace orvane::gedcom
