@@ -40,14 +40,3 @@ set(ORVANE_NATIVE_CALC "" CACHE FILEPATH
 
 # Test programs list their cases when the tests start, under Wine.
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
-
-# Header-only libraries of the build machine serve Windows as they are, from
-# an include folder of their own: the build machine's /usr/include is not for
-# the target. Howard Hinnant's date (Julian calendar dates).
-find_path(orvane_host_date_root date/julian.h NO_CMAKE_FIND_ROOT_PATH)
-if(orvane_host_date_root AND NOT ORVANE_HINNANT_DATE_INCLUDE)
-  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/header-only)
-  file(CREATE_LINK ${orvane_host_date_root}/date ${CMAKE_BINARY_DIR}/header-only/date SYMBOLIC)
-  set(ORVANE_HINNANT_DATE_INCLUDE ${CMAKE_BINARY_DIR}/header-only
-      CACHE PATH "Howard Hinnant's date headers for the cross build" FORCE)
-endif()

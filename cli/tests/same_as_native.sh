@@ -56,6 +56,29 @@ same() {
   return 0
 }
 
+# same_file LOCALE FILE ARGS...: both programs give the same bytes, status
+# and FILE, which the arguments name as an output.
+same_file() {
+  local locale=$1 file=$2
+  shift 2
+  local side program
+  for side in native cross; do
+    program=$native
+    [[ $side == cross ]] && program=$cross
+    rm -f "$work/files/$file"
+    run "$program" "$side" "$locale" "" "$@"
+    mv "$work/files/$file" "$work/$side.file" 2>/dev/null || echo "(no file)" >"$work/$side.file"
+  done
+  local part
+  for part in out err status file; do
+    if ! cmp -s "$work/native.$part" "$work/cross.$part"; then
+      echo "FAIL ($locale): orvane-calc $*: the $part differs"
+      failures=$((failures + 1))
+      return 1
+    fi
+  done
+}
+
 # answer LOCALE WANT_OUT ARGS...: both agree, and the answer is WANT_OUT.
 answer() {
   local locale=$1 want=$2
@@ -135,19 +158,22 @@ awk 'BEGIN { print "event,days"; for (i = 0; i < 60000; i++)
 same $C "" batch birth --input many.csv --jobs 4
 same $C "" batch birth --gedcom --input many.csv --jobs 3
 
-for side in native cross; do
-  program=$native
-  [[ $side == cross ]] && program=$cross
-  rm -f "$work/files/out.csv"
-  run "$program" "$side-file" $C "" batch birth --input in.csv --output out.csv
-  mv "$work/files/out.csv" "$work/$side-file.csv" || echo "(no file)" >"$work/$side-file.csv"
-done
-for part in out err status csv; do
-  cmp -s "$work/native-file.$part" "$work/cross-file.$part" || {
-    echo "FAIL: batch --input in.csv --output out.csv: the $part differs"
-    failures=$((failures + 1))
-  }
-done
+same_file $C out.csv batch birth --input in.csv --output out.csv
+
+# GEDCOM trees, where the program reads them: reports, warnings, copies.
+trees=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../gedcom/tests/data" 2>/dev/null && pwd)
+if [[ -n $trees ]]; then
+  cp "$trees"/*.ged "$work/files/"
+  printf '0 HEAD\n1 _UID x\n0 @I1@ INDI\n3 DATE 1900\n1 DEAT\n2 DATE 31 FEB 1900\n' \
+    >"$work/files/bad.ged"
+  same $C "$work/files/ages.ged" gedcom
+  for tree in "$work"/files/*.ged; do
+    same $C "" gedcom --input "$(basename "$tree")" --delimiter tab
+    same_file $C copy.ged gedcom --input "$(basename "$tree")" --annotate copy.ged
+  done
+  same $C "" gedcom --input missing.ged
+  same $C "" gedcom --help
+fi
 
 # The user's locale: its order and separator of dates.
 answer de_DE.UTF-8 "Years 40 Months 0 Days 0" age --birth 15.03.1950 --event 15.03.1990
