@@ -266,9 +266,22 @@ class ReplacedFile final : public OutputTarget {
   bool keep_owner_ = false;
 };
 
+std::unique_ptr<OutputTarget> OpenDirect(const std::string& name) {
+  const int fd = open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0)
+    throw FileError(CannotWrite(name, errno));
+  return std::make_unique<DirectFile>(name, fd);
+}
+
 }  // namespace
 
 std::unique_ptr<OutputTarget> OpenOutputFile(const std::string& name) {
+  // A name that reaches a pipe, a device or a socket is written as it is.
+  // Asked first, of the name as the system follows it: links of the process
+  // itself, such as /dev/stdout, point at no path ("pipe:[1234]").
+  struct stat reached {};
+  if (stat(name.c_str(), &reached) == 0 && !S_ISREG(reached.st_mode) && !S_ISDIR(reached.st_mode))
+    return OpenDirect(name);
   const std::string path = FollowLinks(name);
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) {
@@ -284,10 +297,7 @@ std::unique_ptr<OutputTarget> OpenOutputFile(const std::string& name) {
       throw FileError(CannotWrite(name, errno));
     return std::make_unique<ReplacedFile>(name, path, &st);
   }
-  const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0)
-    throw FileError(CannotWrite(name, errno));
-  return std::make_unique<DirectFile>(name, fd);
+  return OpenDirect(name);
 }
 
 }  // namespace orvane::cli

@@ -63,6 +63,11 @@ wait $reader
 [[ -p pipe ]] || fail "the named pipe was replaced"
 [[ $(cat from_pipe.txt) == "$answer" ]] || fail "the pipe's reader got [$(cat from_pipe.txt)]"
 
+# /dev/stdout onto a pipe: the process's own link names no path, and the
+# pipe still gets the rows.
+out=$(LC_ALL=C "$calc" batch birth --input in.csv --output /dev/stdout 2>&1 | cat)
+[[ $out == "$answer" ]] || fail "--output /dev/stdout onto a pipe gave [$out]"
+
 # A character device is written, never replaced.
 run --output /dev/null
 expect_ok "/dev/null"
