@@ -1,7 +1,8 @@
 // The turning of regional key values into format settings: SettingsFromKeys
-// on arbitrary "sDate" and "sShortDate" values, and KeysFromCDateFormat and
-// KeysFromWindowsLocale on an arbitrary C library short date format or
-// Windows short date picture, followed through to settings.
+// on arbitrary "sDate" and "sShortDate" values, and KeysFromCDateFormat,
+// KeysFromWindowsLocale and KeysFromDateParts on an arbitrary C library short
+// date format, the same bytes as a Windows short date picture and as a
+// browser's parts of a short date, followed through to settings.
 //
 // Input: the first byte's bit 0 says whether "sDate" is there and bit 1
 // whether "sShortDate" is; then come, separated by newlines, the value of
@@ -22,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/fuzz_check.h"
 #include "reckoning/conversions.h"
@@ -147,5 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   check_keys(orvane::KeysFromCDateFormat(rest));
   check_keys(orvane::KeysFromWindowsLocale(std::string(rest), keys.sDate));
+  // The same bytes as a browser's parts of a short date (type U+001F value
+  // U+001E ...): what they become, and their settings.
+  check_keys(orvane::KeysFromDateParts(orvane::DatePartsFromRecords(rest)));
   return 0;
 }

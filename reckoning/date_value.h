@@ -18,7 +18,14 @@ class TDateTime {
 
   constexpr std::chrono::sys_days Day() const { return day_; }
 
-  friend constexpr auto operator<=>(const TDateTime&, const TDateTime&) = default;
+  // By the day count: not every standard library in use yet gives
+  // `sys_days` a three-way comparison of its own.
+  friend constexpr std::strong_ordering operator<=>(const TDateTime& a, const TDateTime& b) {
+    return a.day_.time_since_epoch().count() <=> b.day_.time_since_epoch().count();
+  }
+  friend constexpr bool operator==(const TDateTime& a, const TDateTime& b) {
+    return a.day_ == b.day_;
+  }
 
  private:
   std::chrono::sys_days day_;

@@ -203,4 +203,42 @@ RegionalKeys KeysFromWindowsLocale(const std::optional<std::string>& short_date,
   return reading.Keys(date_separator);
 }
 
+RegionalKeys KeysFromDateParts(std::span<const DatePart> parts) {
+  std::string d_fmt;
+  for (const DatePart& part : parts) {
+    if (part.type == "day") {
+      d_fmt += "%d";
+    } else if (part.type == "month") {
+      d_fmt += "%m";
+    } else if (part.type == "year") {
+      std::size_t digits = 0;  // characters, not bytes: the digits may be any script's
+      for (const char c : part.value)
+        digits += IsUtf8Continuation(static_cast<unsigned char>(c)) ? 0 : 1;
+      d_fmt += digits <= 2 ? "%y" : "%Y";
+    } else if (part.type == "literal") {
+      for (const char c : part.value) {
+        if (c == '%')
+          d_fmt += '%';
+        d_fmt += c;
+      }
+    }
+  }
+  return KeysFromCDateFormat(d_fmt);
+}
+
+std::vector<DatePart> DatePartsFromRecords(std::string_view records) {
+  std::vector<DatePart> parts;
+  while (!records.empty()) {
+    const std::size_t end = records.find('\x1e');
+    const std::string_view record = records.substr(0, end);
+    const std::size_t unit = record.find('\x1f');
+    if (unit != std::string_view::npos)
+      parts.push_back({std::string(record.substr(0, unit)), std::string(record.substr(unit + 1))});
+    if (end == std::string_view::npos)
+      break;
+    records.remove_prefix(end + 1);
+  }
+  return parts;
+}
+
 }  // namespace orvane

@@ -9,8 +9,10 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "reckoning/conversions.h"
 
@@ -57,6 +59,29 @@ RegionalKeys KeysFromCDateFormat(std::string_view d_fmt);
 //   KeysFromWindowsLocale("yyyyMMdd", "-")    // {"-", "yyyy-m-d"}
 RegionalKeys KeysFromWindowsLocale(const std::optional<std::string>& short_date,
                                    const std::optional<std::string>& date_separator);
+
+// One part of a date as a browser writes it in its short form
+// (`Intl.DateTimeFormat(...).formatToParts`): a type such as "day", "month",
+// "year" or "literal", and the text that stands for it.
+struct DatePart {
+  std::string type;
+  std::string value;  // UTF-8
+};
+
+// The key values that the parts of a short date stand for: each day, month
+// and year part becomes the C library field of the same kind (a year of one
+// or two characters "%y", a longer one "%Y"), each literal stands as it is, other
+// parts (an era, a weekday) count for nothing, and the format so made gives
+// the keys as `KeysFromCDateFormat` does.
+// Example:
+//   KeysFromDateParts({{"day", "22"}, {"literal", "."}, {"month", "11"},
+//                      {"literal", "."}, {"year", "2001"}})  // {".", "d.m.yyyy"}
+RegionalKeys KeysFromDateParts(std::span<const DatePart> parts);
+
+// The parts of a short date in the plain form a browser's script hands them
+// over: for each part its type, U+001F, its value and U+001E.
+// Example: "day\x1f22\x1eliteral\x1f/\x1e" gives {"day", "22"}, {"literal", "/"}.
+std::vector<DatePart> DatePartsFromRecords(std::string_view records);
 
 // The key values of the user's regional configuration, as the platform holds
 // them (the C library's locale on POSIX systems, the user's default locale on

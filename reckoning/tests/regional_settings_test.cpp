@@ -140,5 +140,100 @@ TEST(KeysFromWindowsLocale, SameKeysAsTheCLibraryFormatOfTheLocale) {
   }
 }
 
+TEST(KeysFromDateParts, BrowsersShortDates) {
+  // What browsers write for 22 November 2001 with a numeric year and
+  // two-digit month and day, and the keys and order that follow.
+  const struct {
+    const char* locale;
+    const char* records;
+    const char* sDate;
+    const char* sShortDate;
+    char separator;
+    DateOrder order;
+  } kCases[] = {
+      {"en-US",
+       "month\x1f"
+       "11\x1eliteral\x1f/\x1e"
+       "day\x1f"
+       "22\x1eliteral\x1f/\x1eyear\x1f"
+       "2001\x1e",
+       "/", "m/d/yyyy", '/', DateOrder::MonthDayYear},
+      {"en-GB",
+       "day\x1f"
+       "22\x1eliteral\x1f/\x1emonth\x1f"
+       "11\x1eliteral\x1f/\x1eyear\x1f"
+       "2001\x1e",
+       "/", "d/m/yyyy", '/', DateOrder::DayMonthYear},
+      {"de-DE",
+       "day\x1f"
+       "22\x1eliteral\x1f.\x1emonth\x1f"
+       "11\x1eliteral\x1f.\x1eyear\x1f"
+       "2001\x1e",
+       ".", "d.m.yyyy", '.', DateOrder::DayMonthYear},
+      {"sv-SE",
+       "year\x1f"
+       "2001\x1eliteral\x1f-\x1emonth\x1f"
+       "11\x1eliteral\x1f-\x1e"
+       "day\x1f"
+       "22\x1e",
+       "-", "yyyy-m-d", '-', DateOrder::YearMonthDay},
+      // A literal of two characters: its first one separates.
+      {"hu-HU",
+       "year\x1f"
+       "2001\x1eliteral\x1f. \x1emonth\x1f"
+       "11\x1eliteral\x1f. \x1e"
+       "day\x1f"
+       "22\x1eliteral\x1f.\x1e",
+       ".", "yyyy.m.d", '.', DateOrder::YearMonthDay},
+      // Digits of another script, and a right-to-left mark before the slash,
+      // which cannot separate: the default "/" stays, the order is kept.
+      {"ar-EG",
+       "day\x1f\u0662\u0662\x1eliteral\x1f\u200f/\x1emonth\x1f\u0661\u0661\x1eliteral\x1f\u200f/"
+       "\x1eyear\x1f\u0662\u0660\u0660\u0661\x1e",
+       "\u200f", "d\u200fm\u200fyyyy", '/', DateOrder::DayMonthYear},
+      // A two-digit year; a trailing literal and an era count for nothing.
+      {"two-digit year",
+       "day\x1f"
+       "22\x1eliteral\x1f.\x1emonth\x1f"
+       "11\x1eliteral\x1f.\x1eyear\x1f"
+       "01\x1eliteral\x1f \x1e"
+       "era\x1f"
+       "AD\x1e",
+       ".", "d.m.yy", '.', DateOrder::DayMonthYear},
+      {"percent sign",
+       "day\x1f"
+       "22\x1eliteral\x1f%\x1emonth\x1f"
+       "11\x1e",
+       "%", "d%m", '%', DateOrder::DayMonthYear},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.locale);
+    const std::vector<DatePart> parts = DatePartsFromRecords(c.records);
+    const RegionalKeys keys = KeysFromDateParts(parts);
+    EXPECT_EQ(keys.sDate, c.sDate);
+    EXPECT_EQ(keys.sShortDate, c.sShortDate);
+    const TFormatSettings settings = SettingsFromKeys(keys);
+    EXPECT_EQ(settings.DateSeparator, c.separator);
+    EXPECT_EQ(DateOrderOf(settings.ShortDateFormat), c.order);
+  }
+}
+
+TEST(KeysFromDateParts, NothingToGo) {
+  // No parts (a browser without Intl), or records without a type: the
+  // defaults hold.
+  for (const char* records : {"", "\x1e\x1e", "day22\x1e"}) {
+    const std::vector<DatePart> parts = DatePartsFromRecords(records);
+    const TFormatSettings settings = SettingsFromKeys(KeysFromDateParts(parts));
+    EXPECT_EQ(settings.DateSeparator, '/') << records;
+    EXPECT_EQ(settings.ShortDateFormat, "m/d/yy") << records;
+  }
+  // A record cut short at the end still counts.
+  const std::vector<DatePart> parts = DatePartsFromRecords(
+      "day\x1f"
+      "22\x1eliteral\x1f.");
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(parts[1].value, ".");
+}
+
 }  // namespace
 }  // namespace orvane

@@ -7,15 +7,18 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "reckoning/regional_settings.h"
 #include "windows/error_box.h"
 #include "windows/masked_edit.h"
 
@@ -39,6 +42,91 @@ QString Marked(const QLineEdit& edit) {
     shown.insert(edit.cursorPosition(), QLatin1Char('|'));
   }
   return shown;
+}
+
+// A table of tab-separated cells, one row a line; "#" lines are comments,
+// the first other line names the columns and is left out. A cell in double
+// quotes stands without them.
+std::vector<QStringList> TableRows(QFile& file) {
+  std::vector<QStringList> rows;
+  bool header = true;
+  while (!file.atEnd()) {
+    const QString line = QString::fromUtf8(file.readLine()).remove(QLatin1Char('\n'));
+    if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+      continue;
+    if (header) {
+      header = false;
+      continue;
+    }
+    QStringList cells = line.split(QLatin1Char('\t'));
+    for (QString& cell : cells) {
+      if (cell.size() >= 2 && cell.startsWith(QLatin1Char('"')) && cell.endsWith(QLatin1Char('"')))
+        cell = cell.mid(1, cell.size() - 2);
+    }
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+// The regional settings of each locale that the scenarios name.
+std::map<QString, orvane::TFormatSettings> LocaleSettings() {
+  std::map<QString, orvane::TFormatSettings> settings;
+  QFile file(QStringLiteral(ORVANE_KEYSTROKE_DIR "/keystroke_locales.tsv"));
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    return settings;
+  for (const QStringList& row : TableRows(file)) {
+    if (row.size() < 3)
+      return {};
+    settings[row[0]] = orvane::SettingsFromKeys({row[1].toStdString(), row[2].toStdString()});
+  }
+  return settings;
+}
+
+// Keys as the scenarios write them: a plain character is typed, a name in
+// angle brackets is a key with "S-" for Shift and "C-" for Ctrl.
+bool KeyScript(const QString& script, QTestEventList& keys) {
+  static const std::map<QString, Qt::Key> kNamed = {
+      {QStringLiteral("Left"), Qt::Key_Left},   {QStringLiteral("Right"), Qt::Key_Right},
+      {QStringLiteral("Up"), Qt::Key_Up},       {QStringLiteral("Down"), Qt::Key_Down},
+      {QStringLiteral("Home"), Qt::Key_Home},   {QStringLiteral("End"), Qt::Key_End},
+      {QStringLiteral("Del"), Qt::Key_Delete},  {QStringLiteral("Bs"), Qt::Key_Backspace},
+      {QStringLiteral("Esc"), Qt::Key_Escape},  {QStringLiteral("Ins"), Qt::Key_Insert},
+      {QStringLiteral("Space"), Qt::Key_Space},
+  };
+  for (qsizetype i = 0; i < script.size(); ++i) {
+    if (script[i] != QLatin1Char('<')) {
+      keys.addKeyClicks(QString(script[i]));
+      continue;
+    }
+    const qsizetype close = script.indexOf(QLatin1Char('>'), i);
+    if (close < 0)
+      return false;
+    QString name = script.mid(i + 1, close - i - 1);
+    i = close;
+    Qt::KeyboardModifiers mods = Qt::NoModifier;
+    if (name.startsWith(QLatin1String("S-"))) {
+      mods = Qt::ShiftModifier;
+      name.remove(0, 2);
+    } else if (name.startsWith(QLatin1String("C-"))) {
+      mods = Qt::ControlModifier;
+      name.remove(0, 2);
+    }
+    if (name.size() == 1 && mods == Qt::ControlModifier && name[0].isLetter()) {
+      keys.addKeyClick(static_cast<Qt::Key>(Qt::Key_A + (name[0].toLower().unicode() - 'a')), mods);
+    } else if (name.size() == 3 && name.startsWith(QLatin1String("KP")) && name[2].isDigit()) {
+      keys.addKeyClick(static_cast<Qt::Key>(Qt::Key_0 + name[2].digitValue()),
+                       mods | Qt::KeypadModifier);
+    } else if (const auto named = kNamed.find(name); named != kNamed.end()) {
+      if (named->second == Qt::Key_Space) {
+        keys.addKeyClicks(QStringLiteral(" "));
+      } else {
+        keys.addKeyClick(named->second, mods);
+      }
+    } else {
+      return false;
+    }
+  }
+  return true;
 }
 
 // A point inside `edit` where a click puts the text cursor at `position`.
@@ -140,87 +228,38 @@ void MaskedEditTest::keys_data() {
   QTest::addColumn<QString>("shown");
   QTest::addColumn<QString>("text");
 
-  const QString empty = QStringLiteral("  /  /    ");
-  const QString full = QStringLiteral("12/05/1990");
-  const auto row = [&](const char* name, const QString& mask, const QString& start,
-                       const QTestEventList& keys, const char* shown, const char* text,
-                       const char* separator = "/") {
-    QTest::newRow(name) << mask << QString::fromLatin1(separator) << start << keys
-                        << QString::fromLatin1(shown) << QString::fromLatin1(text);
-  };
-  const auto clicks = [](const char* typed) {
+  // The scenarios are shared with the page's tests in the browser.
+  const std::map<QString, orvane::TFormatSettings> locales = LocaleSettings();
+  QVERIFY(!locales.empty());
+  QFile file(QStringLiteral(ORVANE_KEYSTROKE_DIR "/keystroke_scenarios.tsv"));
+  QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text), "the keystroke scenarios");
+  const std::vector<QStringList> rows = TableRows(file);
+  QVERIFY(!rows.empty());
+  for (const QStringList& row : rows) {
+    QVERIFY2(row.size() == 7, qPrintable(row.join(QLatin1Char('|'))));
+    const QString& name = row[0];
+    const bool date = row[1] == QLatin1String("date");
+    QVERIFY2(date || row[1] == QLatin1String("number"), qPrintable(name));
+    const auto locale = locales.find(row[2]);
+    QVERIFY2(locale != locales.end(), qPrintable(name));
+    const orvane::TFormatSettings& settings = locale->second;
+    // The date fields' cells follow the regional order, as in the window.
+    const orvane::DateField field =
+        orvane::DateFieldFor(orvane::DateOrderOf(settings.ShortDateFormat));
+    const QString mask = date ? QString::fromLatin1(field.edit_mask.data(),
+                                                    static_cast<qsizetype>(field.edit_mask.size()))
+                              : kNumberMask;
+    QString start = row[3];
+    if (start == QLatin1String("*")) {
+      start = date ? QString::fromLatin1(field.start_text.data(),
+                                         static_cast<qsizetype>(field.start_text.size()))
+                   : QStringLiteral("0");
+    }
     QTestEventList keys;
-    keys.addKeyClicks(QString::fromLatin1(typed));
-    return keys;
-  };
-  const auto keyList = [](std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>> ks) {
-    QTestEventList keys;
-    for (const auto& [key, mods] : ks)
-      keys.addKeyClick(key, mods);
-    return keys;
-  };
-  const Qt::KeyboardModifiers none = Qt::NoModifier;
-  const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
-  const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
-
-  row("digits", kDateMask, empty, clicks("12051990"), "12/05/1990|", "12/05/1990");
-  row("separator jump", kDateMask, empty, clicks("1/5"), "1_/5[_]/____", "1 /5 /    ");
-  row("another separator", kDateMask, empty, clicks("1.5/"), "1_.5[_].____", "1 .5 .    ", ".");
-  row("first key replaces the selection", kNumberMask, QStringLiteral("0"), clicks("7"), "7[_]_",
-      "7");
-  row("letters rejected", kDateMask, full, keyList({{Qt::Key_Home, none}, {Qt::Key_X, none}}),
-      "[1]2/05/1990", "12/05/1990");
-  row("space rejected after clearing", kDateMask, full, clicks(" "), "[_]_/__/____", "  /  /    ");
-  row("Home and Right", kDateMask, full,
-      keyList({{Qt::Key_Home, none}, {Qt::Key_Right, none}, {Qt::Key_Right, none}}), "12/[0]5/1990",
-      "12/05/1990");
-  row("End and Left", kDateMask, full, keyList({{Qt::Key_End, none}, {Qt::Key_Left, none}}),
-      "12/05/199[0]", "12/05/1990");
-  row("End", kDateMask, full, keyList({{Qt::Key_Home, none}, {Qt::Key_End, none}}), "12/05/1990|",
-      "12/05/1990");
-  row("Shift+Left", kDateMask, full,
-      keyList({{Qt::Key_End, none}, {Qt::Key_Left, shift}, {Qt::Key_Left, shift}}), "12/05/19[90]",
-      "12/05/1990");
-  row("Shift+Right", kDateMask, full,
-      keyList({{Qt::Key_Home, none}, {Qt::Key_Right, shift}, {Qt::Key_Right, shift}}),
-      "[12/]05/1990", "12/05/1990");
-  row("Shift+Home", kDateMask, full, keyList({{Qt::Key_End, none}, {Qt::Key_Home, shift}}),
-      "[12/05/1990]", "12/05/1990");
-  row("Shift+End", kDateMask, full, keyList({{Qt::Key_Home, none}, {Qt::Key_End, shift}}),
-      "[12/05/1990]", "12/05/1990");
-  row("Up and Down do nothing", kDateMask, full,
-      keyList({{Qt::Key_Home, none}, {Qt::Key_Up, none}, {Qt::Key_Down, none}}), "[1]2/05/1990",
-      "12/05/1990");
-  row("Delete", kDateMask, full, keyList({{Qt::Key_Home, none}, {Qt::Key_Delete, none}}),
-      "[_]2/05/1990", " 2/05/1990");
-  row("Shift+Delete is Delete", kDateMask, full,
-      keyList({{Qt::Key_Home, none}, {Qt::Key_Delete, shift}}), "[_]2/05/1990", " 2/05/1990");
-  row("Delete of the selection", kDateMask, full, keyList({{Qt::Key_Delete, none}}), "[__/__/____]",
-      "  /  /    ");
-  row("Backspace", kDateMask, full,
-      keyList({{Qt::Key_End, none}, {Qt::Key_Backspace, none}, {Qt::Key_Backspace, none}}),
-      "12/05/19[_]_", "12/05/19  ");
-  row("Escape restores", kDateMask, full, keyList({{Qt::Key_7, none}, {Qt::Key_Escape, none}}),
-      "[1]2/05/1990", "12/05/1990");
-  row("Ctrl+letters rejected", kDateMask, full,
-      keyList({{Qt::Key_Home, none},
-               {Qt::Key_C, ctrl},
-               {Qt::Key_X, ctrl},
-               {Qt::Key_Z, ctrl},
-               {Qt::Key_A, ctrl}}),
-      "[1]2/05/1990", "12/05/1990");
-  row("Insert keeps overwriting", kDateMask, full,
-      keyList({{Qt::Key_Home, none}, {Qt::Key_Insert, none}, {Qt::Key_9, none}}), "9[2]/05/1990",
-      "92/05/1990");
-  row("keypad digits", kDateMask, empty, keyList({{Qt::Key_5, Qt::KeypadModifier}}), "5[_]/__/____",
-      "5 /  /    ");
-  row("number field", kNumberMask, QStringLiteral("0"), clicks("12/3"), "123|", "123");
-  row("number field Backspace", kNumberMask, QStringLiteral("0"),
-      keyList({{Qt::Key_End, none},
-               {Qt::Key_Backspace, none},
-               {Qt::Key_Backspace, none},
-               {Qt::Key_Backspace, none}}),
-      "[_]__", "");
+    QVERIFY2(KeyScript(row[4], keys), qPrintable(name));
+    QTest::newRow(qPrintable(name)) << mask << QString(QLatin1Char(settings.DateSeparator)) << start
+                                    << keys << row[5] << row[6];
+  }
 }
 
 void MaskedEditTest::keys() {

@@ -1,0 +1,718 @@
+// The page's script: the main window's behaviour in a browser.
+//
+// Every key, click, focus change and paste of a masked entry field goes to
+// that field's model in the compiled core, and the field then shows what the
+// model holds; Update hands the mode, Auto Copy and the answer box's text to
+// the core's Update command and applies what the command did. The script
+// itself decides no rule of the fields or the reckoning: it only moves the
+// focus as the window does, shows the error and about boxes, and carries
+// batch files to and from a worker.
+"use strict";
+(() => {
+  const $ = (id) => document.getElementById(id);
+
+  // The core's numbers (web/page_core.cpp, web/page_fields.h).
+  const OUTCOME = { handled: 0, beep: 1, passOn: 2, error: 3 };
+  const KEY = { left: 0, right: 1, home: 2, end: 3, delete: 4, backspace: 5, escape: 6, enter: 7 };
+  const REASON = { tab: 0, backtab: 1, other: 2, mouse: 3, restored: 4 };
+  const DONE = { set: 1, selected: 2, copied: 4, failed: 8 };
+  const FIELD_IDS = ["Birth", "Event", "Years", "Months", "Days"];
+
+  let core = null;
+  let regionalKeys = ["", ""];
+
+  const utf8 = (text) => {
+    const size = core.lengthBytesUTF8(text) + 1;
+    const at = core._malloc(size);
+    core.stringToUTF8(text, at, size);
+    return at;
+  };
+  const withUtf8 = (text, use) => {
+    const at = utf8(text);
+    try {
+      return use(at);
+    } finally {
+      core._free(at);
+    }
+  };
+  const coreText = (at) => core.UTF8ToString(at);
+  const coreMessage = () => coreText(core._orvane_message());
+
+  // ---------------------------------------------------------------------
+  // The beep of a rejected key: a short tone, made here, nothing fetched.
+  let audio = null;
+  function beep() {
+    try {
+      audio ??= new AudioContext();
+      const tone = audio.createOscillator();
+      const gain = audio.createGain();
+      tone.frequency.value = 880;
+      gain.gain.value = 0.05;
+      tone.connect(gain).connect(audio.destination);
+      tone.start();
+      tone.stop(audio.currentTime + 0.08);
+    } catch {
+      // No sound on this browser: the field simply does not change.
+    }
+  }
+
+  // ---------------------------------------------------------------------
+  // Focus: the reason of a focus change that the page makes itself.
+  let nextReason = null;
+  function focusWith(element, reason) {
+    nextReason = reason;
+    try {
+      element.focus();
+    } finally {
+      nextReason = null;
+    }
+  }
+
+  // ---------------------------------------------------------------------
+  // The masked entry fields.
+  class MaskedField {
+    constructor(index, element) {
+      this.index = index;
+      this.element = element;
+      this.pressCell = 0;
+      this.dragging = false;
+      this.pasteKey = false;
+      element.addEventListener("keydown", (e) => this.keydown(e));
+      element.addEventListener("beforeinput", (e) => this.beforeinput(e));
+      element.addEventListener("paste", (e) => this.paste(e));
+      element.addEventListener("copy", (e) => this.copy(e));
+      element.addEventListener("cut", (e) => e.preventDefault());
+      element.addEventListener("focus", () => this.focused());
+      element.addEventListener("mousedown", (e) => this.mousedown(e));
+      element.addEventListener("dblclick", (e) => e.preventDefault());
+      element.addEventListener("contextmenu", (e) => e.preventDefault());
+      for (const type of ["dragstart", "dragover"]) element.addEventListener(type, (e) => e.preventDefault());
+      element.addEventListener("select", () => this.show());
+    }
+
+    changed() {
+      return core._orvane_field_changed(this.index) === 1;
+    }
+    text() {
+      return coreText(core._orvane_field_text(this.index));
+    }
+    setStartText(text) {
+      withUtf8(text, (at) => core._orvane_field_set_text(this.index, at));
+      this.show();
+    }
+
+    // Shows the model: its cells, and its highlight as the selection (the
+    // caret cell is a selection of one character).
+    show() {
+      const shown = coreText(core._orvane_field_display(this.index));
+      const e = this.element;
+      if (e.value !== shown) e.value = shown;
+      const anchor = core._orvane_field_anchor(this.index);
+      const cursor = core._orvane_field_cursor(this.index);
+      const [start, end] = anchor <= cursor ? [anchor, cursor] : [cursor, anchor];
+      const direction = cursor < anchor ? "backward" : "forward";
+      if (e.selectionStart !== start || e.selectionEnd !== end || e.selectionDirection !== direction)
+        e.setSelectionRange(start, end, direction);
+    }
+
+    // Shows what became of a key; tells whether the field used it.
+    finish(outcome) {
+      if (outcome === OUTCOME.beep) beep();
+      this.show();
+      if (outcome === OUTCOME.error) {
+        beep();
+        showError(coreMessage(), this.element, REASON.restored);
+      }
+      return outcome !== OUTCOME.passOn;
+    }
+
+    key(key, shift = false) {
+      return core._orvane_field_key(this.index, key, shift ? 1 : 0);
+    }
+    type(codePoint) {
+      return core._orvane_field_type(this.index, codePoint);
+    }
+
+    // Validation before the focus leaves: whether the focus may go.
+    mayLeave() {
+      if (core._orvane_field_validate(this.index) === 1) return true;
+      this.finish(OUTCOME.error);
+      return false;
+    }
+
+    // Enter: validates a changed field and goes no further; from an unchanged
+    // field it goes on to the window.
+    enter() {
+      return this.finish(this.key(KEY.enter));
+    }
+
+    keydown(e) {
+      if (e.isComposing || e.altKey || e.metaKey) return;
+      const shift = e.shiftKey;
+      const ctrl = e.ctrlKey;
+      let outcome;
+      switch (e.key) {
+        case "Tab":
+        case "Enter":
+          return; // the window's
+        case "Escape":
+          outcome = this.key(KEY.escape);
+          if (outcome === OUTCOME.passOn) return;
+          break;
+        case "ArrowLeft":
+          outcome = this.key(KEY.left, shift);
+          break;
+        case "ArrowRight":
+          outcome = this.key(KEY.right, shift);
+          break;
+        case "Home":
+          outcome = this.key(KEY.home, shift);
+          break;
+        case "End":
+          outcome = this.key(KEY.end, shift);
+          break;
+        case "ArrowUp":
+        case "ArrowDown":
+          e.preventDefault();
+          return;
+        case "Delete":
+          outcome = this.key(KEY.delete); // Shift+Delete too: no cut
+          break;
+        case "Backspace":
+          outcome = this.key(KEY.backspace);
+          break;
+        case "Insert":
+          // Ctrl+Insert copies and Shift+Insert pastes through the browser's
+          // own copy and paste events; plain Insert does nothing: the field
+          // always overwrites.
+          if (ctrl !== shift) {
+            this.pasteKey = shift;
+            return;
+          }
+          e.preventDefault();
+          return;
+        default: {
+          if (ctrl) {
+            // Ctrl+letter types its control character (Ctrl+C is U+0003),
+            // which the field rejects: no clipboard commands.
+            const letter = /^[a-z]$/i.test(e.key) ? e.key.toUpperCase() : /^Key[A-Z]$/.test(e.code) ? e.code[3] : "";
+            if (!letter) return;
+            outcome = this.type(letter.charCodeAt(0) - 64);
+            break;
+          }
+          const chars = [...e.key];
+          if (chars.length !== 1) return; // no character: F-keys, "Unidentified"
+          outcome = this.type(chars[0].codePointAt(0));
+        }
+      }
+      e.preventDefault();
+      this.finish(outcome);
+    }
+
+    // Input that came without a key the page could read (a virtual keyboard,
+    // an input method): each character typed, deletions as their keys; the
+    // browser itself never edits the field.
+    beforeinput(e) {
+      e.preventDefault();
+      if (e.inputType === "insertText" && e.data) {
+        for (const c of e.data) this.finish(this.type(c.codePointAt(0)));
+      } else if (e.inputType === "deleteContentBackward") {
+        this.finish(this.key(KEY.backspace));
+      } else if (e.inputType === "deleteContentForward") {
+        this.finish(this.key(KEY.delete));
+      } else {
+        this.show();
+      }
+    }
+
+    paste(e) {
+      e.preventDefault();
+      // Only Shift+Insert pastes: not a middle click, not a menu.
+      if (!this.pasteKey) return;
+      this.pasteKey = false;
+      const text = e.clipboardData ? e.clipboardData.getData("text/plain") : "";
+      const at = core._malloc(Math.max(2, text.length * 2));
+      try {
+        const units = new Uint16Array(core.HEAPU8.buffer, at, text.length);
+        for (let i = 0; i < text.length; ++i) units[i] = text.charCodeAt(i);
+        this.finish(core._orvane_field_paste(this.index, at, text.length));
+      } finally {
+        core._free(at);
+      }
+    }
+
+    // Ctrl+Insert: the highlighted cells as shown; nothing at the end position.
+    copy(e) {
+      e.preventDefault();
+      const copied = coreText(core._orvane_field_copy_text(this.index));
+      if (copied) e.clipboardData.setData("text/plain", copied);
+    }
+
+    focused() {
+      const reason = nextReason ?? REASON.other;
+      core._orvane_field_focus(this.index, reason);
+      this.show();
+    }
+
+    // The position between cells nearest to a point of the field.
+    cellAt(e) {
+      const style = getComputedStyle(this.element);
+      const rect = this.element.getBoundingClientRect();
+      const x =
+        e.clientX - rect.left - parseFloat(style.borderLeftWidth) - parseFloat(style.paddingLeft) + this.element.scrollLeft;
+      const size = core._orvane_field_size(this.index);
+      const width = charWidth(style);
+      return Math.max(0, Math.min(size, Math.round(x / width)));
+    }
+
+    mousedown(e) {
+      e.preventDefault(); // the model places the caret, not the browser
+      if (e.button !== 0) return;
+      if (document.activeElement !== this.element) focusWith(this.element, REASON.mouse);
+      if (document.activeElement !== this.element) return;
+      this.pressCell = this.cellAt(e);
+      core._orvane_field_click(this.index, this.pressCell);
+      this.dragging = true;
+      this.show();
+    }
+
+    drag(e) {
+      if (!this.dragging) return;
+      if (!(e.buttons & 1)) {
+        this.dragging = false;
+        return;
+      }
+      core._orvane_field_select(this.index, this.pressCell, this.cellAt(e));
+      this.show();
+    }
+  }
+
+  const widths = new Map();
+  function charWidth(style) {
+    const font = `${style.fontStyle} ${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
+    if (!widths.has(font)) {
+      const context = document.createElement("canvas").getContext("2d");
+      context.font = font;
+      widths.set(font, context.measureText("0000000000").width / 10 || 1);
+    }
+    return widths.get(font);
+  }
+
+  let fields = [];
+  const fieldOf = (element) => fields.find((f) => f.element === element) ?? null;
+
+  // ---------------------------------------------------------------------
+  // The window: tab order, Enter, Alt+U, arrows on buttons.
+  const tabOrder = () =>
+    ["Birth", "Event", "Years", "Months", "Days", "BitBtn1", "RBage", "RbBirth", "RBEvent", "AutoCopy", "Answer", "Button1",
+     "BatchInput", "BatchResult"].map($);
+  const windowControl = (element) => element && $("OrvaneFm").contains(element);
+  const focusable = (element) => !element.hidden && !element.disabled && element.getClientRects().length > 0;
+  // A radio button is a tab stop only while it is checked.
+  const isTabStop = (element) => focusable(element) && (element.type !== "radio" || element.checked);
+
+  function moveFocus(from, forward, stopsOnly, reason) {
+    const order = tabOrder();
+    const n = order.length;
+    let i = order.indexOf(from);
+    if (i < 0) i = forward ? n - 1 : 0;
+    for (let step = 1; step <= n; ++step) {
+      const next = order[(((i + (forward ? step : -step)) % n) + n) % n];
+      if (stopsOnly ? isTabStop(next) : focusable(next)) {
+        focusWith(next, reason);
+        return;
+      }
+    }
+  }
+
+  function tab(from, forward) {
+    const field = fieldOf(from);
+    if (field && !field.mayLeave()) return;
+    moveFocus(from, forward, true, forward ? REASON.tab : REASON.backtab);
+  }
+
+  function checkedMode() {
+    if ($("RBage").checked) return 1;
+    if ($("RbBirth").checked) return 2;
+    if ($("RBEvent").checked) return 3;
+    return 0;
+  }
+
+  // Update: the core's command on the page's fields.
+  function BitBtn1Click() {
+    const answer = $("Answer");
+    const done = core._orvane_update(checkedMode(), $("AutoCopy").checked ? 1 : 0);
+    if (done & DONE.failed) {
+      showError(coreMessage(), document.activeElement, REASON.other);
+      return;
+    }
+    if (done & DONE.set) {
+      const text = coreText(core._orvane_answer());
+      if (answer.value !== text) answer.value = text;
+    }
+    if (done & DONE.selected) answer.select();
+    if (done & DONE.copied) copyAnswer(answer.value.substring(answer.selectionStart, answer.selectionEnd));
+  }
+
+  function copyAnswer(text) {
+    if (!text) return; // an empty selection copies nothing
+    const note = $("PageMessage");
+    note.textContent = "";
+    if (!navigator.clipboard) {
+      note.textContent = "This browser gives the page no clipboard: the answer was not copied.";
+      return;
+    }
+    navigator.clipboard.writeText(text).catch((error) => {
+      note.textContent = `The answer could not be copied to the clipboard: ${error.message}`;
+    });
+  }
+
+  // ---------------------------------------------------------------------
+  // The error box: modal, its message with a full stop, OK gives the focus
+  // back.
+  let errorReturn = null;
+  function showError(message, returnTo, reason) {
+    const box = $("ErrorBox");
+    if (box.open) return;
+    $("ErrorText").textContent = message;
+    errorReturn = { element: returnTo, reason };
+    box.showModal();
+    $("ErrorOK").focus();
+  }
+
+  // Closing gives the focus back, for the reason given when the box was
+  // shown: the browser's own return of the focus happens within `close`.
+  function closeError() {
+    const box = $("ErrorBox");
+    const back = errorReturn;
+    errorReturn = null;
+    nextReason = back ? back.reason : REASON.other;
+    try {
+      box.close();
+    } finally {
+      nextReason = null;
+    }
+    if (back && back.element && focusable(back.element) && document.activeElement !== back.element)
+      focusWith(back.element, back.reason);
+  }
+
+  // ---------------------------------------------------------------------
+  // The about box: beside the window, not modal; its button hides it.
+  // The control of the main window that last had the focus gets it back when
+  // the window becomes active again.
+  let lastWindowFocus = null;
+  function Button1Click() {
+    const box = $("AboutBox");
+    if (!box.open) box.show();
+    box.classList.remove("behind");
+    $("OKButton").focus();
+  }
+  function OKButtonClick() {
+    const box = $("AboutBox");
+    if (!box.open) return;
+    const wasActive = box.contains(document.activeElement);
+    box.close();
+    if (wasActive) focusWith(lastWindowFocus && focusable(lastWindowFocus) ? lastWindowFocus : $("Birth"), REASON.other);
+  }
+
+  // The box is moved by its caption; it shows first in the middle of the
+  // browser's window and afterwards where it was left.
+  function setUpAboutMoving() {
+    const box = $("AboutBox");
+    const caption = $("AboutCaption");
+    let grab = null;
+    caption.addEventListener("pointerdown", (e) => {
+      if (e.button !== 0) return;
+      const r = box.getBoundingClientRect();
+      grab = { dx: e.clientX - r.left, dy: e.clientY - r.top };
+      caption.setPointerCapture(e.pointerId);
+      e.preventDefault();
+    });
+    caption.addEventListener("pointermove", (e) => {
+      if (!grab) return;
+      const left = Math.max(0, Math.min(window.innerWidth - 40, e.clientX - grab.dx));
+      const top = Math.max(0, Math.min(window.innerHeight - 20, e.clientY - grab.dy));
+      box.style.inset = "auto";
+      box.style.margin = "0";
+      box.style.left = `${left}px`;
+      box.style.top = `${top}px`;
+    });
+    const release = () => (grab = null);
+    caption.addEventListener("pointerup", release);
+    caption.addEventListener("pointercancel", release);
+  }
+
+  function drawAcorn() {
+    const [width, height, pixels] = $("orvane-acorn").textContent.trim().split(" ");
+    const bytes = Uint8ClampedArray.from(atob(pixels), (c) => c.charCodeAt(0));
+    const canvas = $("ProgramIcon");
+    canvas.getContext("2d").putImageData(new ImageData(bytes, Number(width), Number(height)), 0, 0);
+  }
+
+  // ---------------------------------------------------------------------
+  // Keys and clicks of the window as a whole.
+  let swallowClick = false;
+
+  function onKeydown(e) {
+    if ($("ErrorBox").open) return; // the box's own: OK by Enter or Space, Escape
+    const target = document.activeElement;
+    const about = $("AboutBox");
+    if (about.open && about.contains(target)) {
+      // The box's only tab stop is its button; Escape does nothing.
+      if (e.key === "Tab") {
+        e.preventDefault();
+        $("OKButton").focus();
+      }
+      return;
+    }
+    const plain = !e.shiftKey && !e.ctrlKey && !e.altKey && !e.metaKey;
+    if (e.key === "Tab" && !e.ctrlKey && !e.altKey && !e.metaKey) {
+      e.preventDefault();
+      tab(target, !e.shiftKey);
+      return;
+    }
+    if (e.altKey && !e.ctrlKey && !e.metaKey && (e.code === "KeyU" || e.key === "u" || e.key === "U")) {
+      e.preventDefault();
+      BitBtn1Click();
+      return;
+    }
+    if (e.key === "Enter" && plain && !e.isComposing) {
+      if (!windowControl(target) && target !== document.body && target !== null) return; // the batch's controls
+      e.preventDefault();
+      const field = fieldOf(target);
+      if (field) {
+        if (!field.enter()) BitBtn1Click();
+      } else if (target === $("Button1")) {
+        Button1Click();
+      } else {
+        BitBtn1Click();
+      }
+      return;
+    }
+    // Arrows on a radio button, the check box or a push button move the
+    // focus along the tab order, stop or not, and check nothing.
+    const arrow = { ArrowRight: true, ArrowDown: true, ArrowLeft: false, ArrowUp: false }[e.key];
+    if (arrow !== undefined && plain && windowControl(target) && (target.type === "radio" || target.type === "checkbox" || target.tagName === "BUTTON")) {
+      e.preventDefault();
+      moveFocus(target, arrow, false, REASON.tab);
+    }
+  }
+
+  // A press that would move the focus from a changed field to another
+  // control validates the field first; when that fails the focus stays and
+  // the control is not clicked. A press on a label or the window's
+  // background moves no focus.
+  function onMousedown(e) {
+    swallowClick = false;
+    const error = $("ErrorBox");
+    if (error.open) {
+      // Outside the box's button a press does nothing: the focus stays on OK.
+      if (!e.target.closest("#ErrorOK")) e.preventDefault();
+      return;
+    }
+    const about = $("AboutBox");
+    if (about.open && about.contains(e.target)) {
+      about.classList.remove("behind");
+      if (!e.target.closest("button")) {
+        e.preventDefault();
+        $("OKButton").focus();
+      }
+      return;
+    }
+    if (about.open && windowControl(e.target)) about.classList.add("behind");
+    const control = e.target.closest("input, button, a[href], label.choice, label[for]");
+    if (!control) {
+      if (windowControl(e.target)) e.preventDefault();
+      return;
+    }
+    const target =
+      control.tagName === "LABEL" ? (control.control ?? control.querySelector("input")) : control;
+    const field = fieldOf(document.activeElement);
+    if (!field || target === field.element || !field.changed()) return;
+    if (!field.mayLeave()) {
+      e.preventDefault();
+      e.stopPropagation();
+      swallowClick = true;
+    }
+  }
+
+  function onClick(e) {
+    if (swallowClick && !$("ErrorBox").contains(e.target)) {
+      e.preventDefault();
+      e.stopPropagation();
+    }
+    swallowClick = false;
+  }
+
+  // The answer box selects its whole text when it receives the focus other
+  // than by a click.
+  let pointerFocus = false;
+  function answerFocused() {
+    if (!pointerFocus) $("Answer").select();
+  }
+
+  // ---------------------------------------------------------------------
+  // Many rows at once: a batch in a worker of its own.
+  let worker = null;
+  let batchRunning = false;
+  let resultUrl = null;
+
+  function batchWorker() {
+    if (!worker) {
+      const source = `${$("orvane-core").textContent}\n${$("orvane-batch-worker").textContent}`;
+      const url = URL.createObjectURL(new Blob([source], { type: "text/javascript" }));
+      worker = new Worker(url);
+      worker.addEventListener("message", () => URL.revokeObjectURL(url), { once: true });
+    }
+    return worker;
+  }
+
+  function resultName(name) {
+    const dot = name.lastIndexOf(".");
+    const [stem, extension] = dot > 0 ? [name.slice(0, dot), name.slice(dot)] : [name, ".csv"];
+    return `${stem}-answers${extension}`;
+  }
+
+  function withdrawResult() {
+    const link = $("BatchResult");
+    link.hidden = true;
+    link.removeAttribute("href");
+    link.removeAttribute("download");
+    if (resultUrl) URL.revokeObjectURL(resultUrl);
+    resultUrl = null;
+  }
+
+  function finishBatch(message) {
+    batchRunning = false;
+    $("BatchProgress").hidden = true;
+    $("BatchInput").disabled = false;
+    $("BatchMessage").textContent = message;
+  }
+
+  async function runBatch(file) {
+    if (!file || batchRunning) return;
+    batchRunning = true;
+    withdrawResult();
+    const progress = $("BatchProgress");
+    progress.value = 0;
+    progress.hidden = false;
+    $("BatchInput").disabled = true;
+    $("BatchMessage").textContent = `Reckoning ${file.name}…`;
+    let bytes;
+    try {
+      bytes = await file.arrayBuffer();
+    } catch (error) {
+      finishBatch(`${file.name} could not be read: ${error.message}`);
+      return;
+    }
+    const w = batchWorker();
+    w.onmessage = (e) => {
+      const m = e.data;
+      if (m.type === "progress") {
+        progress.value = m.total > 0 ? m.done / m.total : 1;
+        return;
+      }
+      if (m.status === 2) {
+        finishBatch(`${file.name}: ${m.message}.`);
+        return;
+      }
+      const name = resultName(file.name);
+      resultUrl = URL.createObjectURL(m.result);
+      const link = $("BatchResult");
+      link.href = resultUrl;
+      link.download = name;
+      link.textContent = `Download ${name}`;
+      link.hidden = false;
+      finishBatch(m.status === 0 ? `${file.name}: every row answered.` : `${file.name}: ${m.message}.`);
+    };
+    w.onerror = (e) => {
+      e.preventDefault();
+      worker.terminate();
+      worker = null;
+      finishBatch(`${file.name}: the batch stopped: ${e.message}`);
+    };
+    w.postMessage({ bytes, sDate: regionalKeys[0], sShortDate: regionalKeys[1], mode: checkedMode() }, [bytes]);
+  }
+
+  function setUpBatch() {
+    const input = $("BatchInput");
+    input.addEventListener("change", () => {
+      const file = input.files[0];
+      runBatch(file);
+      input.value = "";
+    });
+    const hasFiles = (e) => e.dataTransfer && [...e.dataTransfer.types].includes("Files");
+    document.addEventListener("dragover", (e) => {
+      if (!hasFiles(e)) return;
+      e.preventDefault();
+      e.dataTransfer.dropEffect = "copy";
+      document.body.classList.add("dropping");
+    });
+    document.addEventListener("dragleave", (e) => {
+      if (e.target === document.documentElement || e.relatedTarget === null) document.body.classList.remove("dropping");
+    });
+    document.addEventListener("drop", (e) => {
+      document.body.classList.remove("dropping");
+      if (!hasFiles(e)) return;
+      e.preventDefault();
+      runBatch(e.dataTransfer.files[0]);
+    });
+    input.disabled = false;
+  }
+
+  // ---------------------------------------------------------------------
+  // Start-up.
+  function start(module) {
+    core = module;
+    if (core._orvane_start() !== 0) {
+      $("PageMessage").textContent = `Orvane could not start: ${coreMessage()}.`;
+      return;
+    }
+    regionalKeys = coreText(core._orvane_regional_keys()).split("\x1f");
+    fields = FIELD_IDS.map((id, index) => new MaskedField(index, $(id)));
+    document.addEventListener("mousemove", (e) => {
+      for (const f of fields) f.drag(e);
+    });
+    document.addEventListener("mouseup", () => {
+      for (const f of fields) f.dragging = false;
+    });
+    document.addEventListener("keydown", onKeydown);
+    document.addEventListener("mousedown", onMousedown, true);
+    document.addEventListener("mousedown", () => (pointerFocus = true), true);
+    document.addEventListener("mouseup", () => (pointerFocus = false), true);
+    document.addEventListener("click", onClick, true);
+    $("Answer").addEventListener("focus", answerFocused);
+    $("OrvaneFm").addEventListener("focusin", (e) => (lastWindowFocus = e.target));
+    $("BitBtn1").addEventListener("click", BitBtn1Click);
+    $("Button1").addEventListener("click", Button1Click);
+    $("OKButton").addEventListener("click", OKButtonClick);
+    $("ErrorOK").addEventListener("click", closeError);
+    $("ErrorBox").addEventListener("cancel", (e) => {
+      e.preventDefault(); // Escape: as OK
+      closeError();
+    });
+    drawAcorn();
+    setUpAboutMoving();
+    setUpBatch();
+    for (const f of fields) {
+      f.element.disabled = false;
+      f.show();
+    }
+    focusWith($("Birth"), REASON.other);
+    document.documentElement.dataset.ready = "true";
+    performance.mark("orvane-interactive");
+  }
+
+  // What the page's tests use to set a field's start text, as the window's
+  // tests do.
+  window.orvanePage = {
+    setStartText: (id, text) => fieldOf($(id))?.setStartText(text),
+    text: (id) => fieldOf($(id))?.text(),
+    regionalKeys: () => [...regionalKeys],
+  };
+
+  // The core compiles its WebAssembly at once, from the bytes inside it.
+  new Promise((resolve) => resolve(OrvaneCore().ready)).then(start, (error) => {
+    $("PageMessage").textContent = `Orvane could not start: ${error}`;
+  });
+})();
