@@ -326,6 +326,9 @@ int RunBatch(std::span<const std::string_view> args, std::istream& in, std::ostr
       throw;
     }
     writer->Flush();
+    // The input is read to its end: close it before the output takes its
+    // place, which it may be (Windows replaces no file that is still open).
+    file_source.reset();
     target->Commit();
   } catch (const EInputError& e) {
     WarnOfTwoDigitYears(err, tally);

@@ -1,10 +1,9 @@
 #include <iostream>
-#include <string_view>
-#include <vector>
 
 #include "cli/calc_cli.h"
+#include "cli/process_console.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
-  return orvane::cli::RunCalc(args, std::cout, std::cerr);
+  orvane::cli::ProcessConsole console(argc, argv);
+  return orvane::cli::RunCalc(console.Arguments(), std::cout, std::cerr);
 }

@@ -1,12 +1,14 @@
 // The turning of regional key values into format settings: SettingsFromKeys
-// on arbitrary "sDate" and "sShortDate" values, and KeysFromCDateFormat on an
-// arbitrary C library short date format and on the same bytes as a
+// on arbitrary "sDate" and "sShortDate" values, and KeysFromCDateFormat,
+// KeysFromWindowsLocale and KeysFromDateParts on an arbitrary C library short
+// date format, the same bytes as a Windows short date picture and as a
 // browser's parts of a short date, followed through to settings.
 //
 // Input: the first byte's bit 0 says whether "sDate" is there and bit 1
 // whether "sShortDate" is; then come, separated by newlines, the value of
-// "sDate", the value of "sShortDate" and the C library format (the last takes
-// the rest of the input, newlines included).
+// "sDate", the value of "sShortDate" and the C library format, which is also
+// read as a Windows picture with "sDate" as the locale's separator (the last
+// takes the rest of the input, newlines included).
 //
 // Checked, for both ways in: the settings always keep the date fields
 // usable (a separator that is printable ASCII and no digit, blank or "_");
@@ -133,28 +135,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     keys.sShortDate = s_short_date;
   CheckSettings(keys);
 
-  // A C library format: what the locale's keys become, and their settings.
-  const RegionalKeys from_c = orvane::KeysFromCDateFormat(rest);
-  if (from_c.sShortDate) {
-    const std::string& format = *from_c.sShortDate;
-    const std::string what = orvane::fuzz::Escaped(rest) + " gave " + Describe(from_c);
-    FUZZ_CHECK(!format.empty(), what);
-    const char first = format.front();
-    FUZZ_CHECK(first == 'd' || first == 'm' || first == 'y', what);
-  }
-  CheckSettings(from_c);
-
+  // A C library format or a Windows picture: what the locale's keys become,
+  // and their settings.
+  const auto check_keys = [rest](const RegionalKeys& from_locale) {
+    if (from_locale.sShortDate) {
+      const std::string& format = *from_locale.sShortDate;
+      const std::string what = orvane::fuzz::Escaped(rest) + " gave " + Describe(from_locale);
+      FUZZ_CHECK(!format.empty(), what);
+      const char first = format.front();
+      FUZZ_CHECK(first == 'd' || first == 'm' || first == 'y', what);
+    }
+    CheckSettings(from_locale);
+  };
+  check_keys(orvane::KeysFromCDateFormat(rest));
+  check_keys(orvane::KeysFromWindowsLocale(std::string(rest), keys.sDate));
   // The same bytes as a browser's parts of a short date (type U+001F value
   // U+001E ...): what they become, and their settings.
-  const std::vector<orvane::DatePart> parts = orvane::DatePartsFromRecords(rest);
-  const RegionalKeys from_browser = orvane::KeysFromDateParts(parts);
-  if (from_browser.sShortDate) {
-    const std::string& format = *from_browser.sShortDate;
-    const std::string what = orvane::fuzz::Escaped(rest) + " gave " + Describe(from_browser);
-    FUZZ_CHECK(!format.empty(), what);
-    const char first = format.front();
-    FUZZ_CHECK(first == 'd' || first == 'm' || first == 'y', what);
-  }
-  CheckSettings(from_browser);
+  check_keys(orvane::KeysFromDateParts(orvane::DatePartsFromRecords(rest)));
   return 0;
 }

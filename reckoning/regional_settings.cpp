@@ -1,6 +1,7 @@
 #include "reckoning/regional_settings.h"
 
 #include <cstddef>
+#include <iterator>
 
 namespace orvane {
 namespace {
@@ -32,6 +33,46 @@ constexpr bool CanSeparate(char c) {
   return !(c >= '0' && c <= '9') && c != '_';
 }
 
+// What a short date format says, read from left to right: the day, month and
+// year fields in order, and the first literal character, which separates
+// them. The same for every platform's kind of format.
+class DateFormatReading {
+ public:
+  void Literal(std::string_view character) {
+    if (separator_.empty())
+      separator_ = character;
+  }
+  void Field(const char* field) {
+    if (field_count_ < std::size(fields_))
+      fields_[field_count_++] = field;
+  }
+
+  // "sDate" is the first literal character, or `fallback_separator` where
+  // the format has none; "sShortDate" the fields joined by that separator.
+  RegionalKeys Keys(const std::optional<std::string>& fallback_separator) const {
+    RegionalKeys keys;
+    if (!separator_.empty())
+      keys.sDate = separator_;
+    else if (fallback_separator && !fallback_separator->empty())
+      keys.sDate = fallback_separator;
+    if (field_count_ > 0) {
+      std::string format;
+      for (std::size_t k = 0; k < field_count_; ++k) {
+        if (k > 0)
+          format += keys.sDate.value_or("");
+        format += fields_[k];
+      }
+      keys.sShortDate = format;
+    }
+    return keys;
+  }
+
+ private:
+  std::string separator_;
+  const char* fields_[8] = {};
+  std::size_t field_count_ = 0;
+};
+
 }  // namespace
 
 TFormatSettings SettingsFromKeys(const RegionalKeys& keys) {
@@ -47,10 +88,7 @@ TFormatSettings SettingsFromKeys(const RegionalKeys& keys) {
 }
 
 RegionalKeys KeysFromCDateFormat(std::string_view d_fmt) {
-  std::string separator;
-  std::string fields[8];
-  std::size_t field_count = 0;
-  std::string literal_seen;
+  DateFormatReading reading;
 
   // Expands the composite conversions into their parts, then reads fields.
   std::string expanded;
@@ -74,8 +112,7 @@ RegionalKeys KeysFromCDateFormat(std::string_view d_fmt) {
   for (std::size_t i = 0; i < expanded.size();) {
     if (expanded[i] != '%') {
       const std::size_t n = CharLength(expanded, i);
-      if (separator.empty())
-        separator = expanded.substr(i, n);
+      reading.Literal(std::string_view(expanded).substr(i, n));
       i += n;
       continue;
     }
@@ -88,50 +125,82 @@ RegionalKeys KeysFromCDateFormat(std::string_view d_fmt) {
     }
     if (i >= expanded.size())
       break;
-    const char c = expanded[i++];
-    const char* field = nullptr;
-    switch (c) {
+    switch (expanded[i++]) {
       case 'd':
       case 'e':
-        field = "d";
+        reading.Field("d");
         break;
       case 'm':
       case 'b':
       case 'B':
       case 'h':
-        field = "m";
+        reading.Field("m");
         break;
       case 'y':
-        field = "yy";
+        reading.Field("yy");
         break;
       case 'Y':
       case 'G':
-        field = "yyyy";
+        reading.Field("yyyy");
         break;
       case '%':
-        if (separator.empty())
-          separator = "%";
+        reading.Literal("%");
         break;
       default:
-        break;
+        break;  // weekday names and the like: no number of a date
     }
-    if (field && field_count < std::size(fields))
-      fields[field_count++] = field;
   }
+  return reading.Keys(std::nullopt);
+}
 
-  RegionalKeys keys;
-  if (!separator.empty())
-    keys.sDate = separator;
-  if (field_count > 0) {
-    std::string format;
-    for (std::size_t k = 0; k < field_count; ++k) {
-      if (k > 0)
-        format += separator;
-      format += fields[k];
+RegionalKeys KeysFromWindowsLocale(const std::optional<std::string>& short_date,
+                                   const std::optional<std::string>& date_separator) {
+  DateFormatReading reading;
+  const std::string_view picture = short_date ? std::string_view(*short_date) : "";
+  for (std::size_t i = 0; i < picture.size();) {
+    const char c = picture[i];
+    if (c == '\'' && i + 1 < picture.size() && picture[i + 1] == '\'') {
+      reading.Literal("'");  // two quotes are one quote, inside quoted text or not
+      i += 2;
+      continue;
     }
-    keys.sShortDate = format;
+    if (c == '\'') {
+      // Quoted text stands as it is, up to the closing quote.
+      ++i;
+      while (i < picture.size()) {
+        if (picture[i] == '\'') {
+          if (i + 1 < picture.size() && picture[i + 1] == '\'') {
+            reading.Literal("'");
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        const std::size_t n = CharLength(picture, i);
+        reading.Literal(picture.substr(i, n));
+        i += n;
+      }
+      continue;
+    }
+    if (c == 'd' || c == 'M' || c == 'y' || c == 'g') {
+      std::size_t run = 1;
+      while (i + run < picture.size() && picture[i + run] == c)
+        ++run;
+      i += run;
+      if (c == 'd' && run <= 2)
+        reading.Field("d");  // ddd and dddd are weekday names
+      else if (c == 'M')
+        reading.Field("m");  // MMM and MMMM are month names
+      else if (c == 'y')
+        reading.Field(run <= 2 ? "yy" : "yyyy");
+      continue;  // g and gg: the era
+    }
+    const std::size_t n = CharLength(picture, i);
+    reading.Literal(picture.substr(i, n));
+    i += n;
   }
-  return keys;
+  return reading.Keys(date_separator);
 }
 
 RegionalKeys KeysFromDateParts(std::span<const DatePart> parts) {

@@ -45,6 +45,21 @@ TFormatSettings SettingsFromKeys(const RegionalKeys& keys);
 //   KeysFromCDateFormat("%Y-%m-%d")  // {"-", "yyyy-m-d"}
 RegionalKeys KeysFromCDateFormat(std::string_view d_fmt);
 
+// The key values that the locale information of Windows stands for, read the
+// same way: `short_date` is a short date picture (LOCALE_SSHORTDATE, such as
+// "dd.MM.yyyy": d and dd the day, M to MMMM the month, y and yy a two-digit
+// year, yyyy a full one, ddd and dddd weekday names and g the era, which hold
+// no number of a date; text in single quotes stands as it is), and
+// `date_separator` the locale's separator (LOCALE_SDATE), which counts only
+// where the picture has no literal character: the picture is what dates are
+// written in, and a separator of its own is the one it shows.
+// Example:
+//   KeysFromWindowsLocale("M/d/yyyy", "/")    // {"/", "m/d/yyyy"}
+//   KeysFromWindowsLocale("dd.MM.yyyy", ".")  // {".", "d.m.yyyy"}
+//   KeysFromWindowsLocale("yyyyMMdd", "-")    // {"-", "yyyy-m-d"}
+RegionalKeys KeysFromWindowsLocale(const std::optional<std::string>& short_date,
+                                   const std::optional<std::string>& date_separator);
+
 // One part of a date as a browser writes it in its short form
 // (`Intl.DateTimeFormat(...).formatToParts`): a type such as "day", "month",
 // "year" or "literal", and the text that stands for it.
@@ -69,7 +84,8 @@ RegionalKeys KeysFromDateParts(std::span<const DatePart> parts);
 std::vector<DatePart> DatePartsFromRecords(std::string_view records);
 
 // The key values of the user's regional configuration, as the platform holds
-// them; missing keys where it tells nothing. Reads the system each time it is
+// them (the C library's locale on POSIX systems, the user's default locale on
+// Windows); missing keys where it tells nothing. Reads the system each time it is
 // called: the program calls it once, at start-up.
 RegionalKeys ReadSystemRegionalKeys();
 

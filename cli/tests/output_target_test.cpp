@@ -1,7 +1,6 @@
 #include "cli/output_target.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -55,7 +54,8 @@ TEST_F(OutputTargetTest, StandardOutputForNoNameAndDash) {
 }
 
 // A file, new or replaced, appears only on Commit; until then the earlier
-// one stays, and the bytes wait in a file that only its owner may read.
+// one stays. (That only its owner may read the waiting bytes is POSIX's:
+// output_file_posix_test.cpp.)
 TEST_F(OutputTargetTest, FileAppearsOnlyOnCommit) {
   const fs::path file = folder_ / "out.csv";
   std::ostringstream unused;
@@ -65,7 +65,7 @@ TEST_F(OutputTargetTest, FileAppearsOnlyOnCommit) {
                    (commit ? ", committed" : ", given up"));
       fs::remove(file);
       if (existed)
-        std::ofstream(file) << "earlier\n";
+        std::ofstream(file, std::ios::binary) << "earlier\n";
       {
         const auto target = OpenOutput(file.string(), unused);
         target->Write("new\n");
@@ -73,8 +73,6 @@ TEST_F(OutputTargetTest, FileAppearsOnlyOnCommit) {
         ASSERT_EQ(during.size(), existed ? 2u : 1u);
         const std::string temp = during[0];
         EXPECT_TRUE(temp.starts_with(".orvane-")) << temp;
-        EXPECT_EQ(fs::status(folder_ / temp).permissions() & fs::perms::all,
-                  fs::perms::owner_read | fs::perms::owner_write);
         if (existed) {
           EXPECT_EQ(Read(file), "earlier\n");
         }

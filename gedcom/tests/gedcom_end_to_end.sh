@@ -56,13 +56,16 @@ err
 out
 report.csv" "$(ls -A "$work")"
 
-# Through a symbolic link the file is replaced, not the link.
-echo old >"$work/real.csv"
-ln -s real.csv "$work/link.csv"
-run --input "$data/ages.ged" --output "$work/link.csv" >/dev/null
-[[ -L $work/link.csv ]] || fail "link: the link was replaced"
-check "link: the file behind it" "$header" "$(head -1 "$work/real.csv")"
-rm "$work/link.csv" "$work/real.csv"
+# Through a symbolic link the file is replaced, not the link (where files
+# are POSIX's: ORVANE_POSIX_FILES=no says they are not).
+if [[ ${ORVANE_POSIX_FILES:-yes} == yes ]]; then
+  echo old >"$work/real.csv"
+  ln -s real.csv "$work/link.csv"
+  run --input "$data/ages.ged" --output "$work/link.csv" >/dev/null
+  [[ -L $work/link.csv ]] || fail "link: the link was replaced"
+  check "link: the file behind it" "$header" "$(head -1 "$work/real.csv")"
+  rm "$work/link.csv" "$work/real.csv"
+fi
 
 # A copy of a tree with nothing to add is the same file, byte for byte.
 for tree in bronte.ged washington.ged royal92.ged utf16le.ged ansel.ged; do
@@ -73,8 +76,10 @@ for tree in bronte.ged washington.ged royal92.ged utf16le.ged ansel.ged; do
 done
 
 # A tree from a pipe is kept to be read again for the copy.
-run --input <(cat "$data/ages.ged") --output /dev/null --annotate "$work/piped.ged" >/dev/null
-check "pipe: the copy" "$(cat "$work/copy.ged")" "$(cat "$work/piped.ged")"
+if [[ ${ORVANE_POSIX_FILES:-yes} == yes ]]; then
+  run --input <(cat "$data/ages.ged") --output /dev/null --annotate "$work/piped.ged" >/dev/null
+  check "pipe: the copy" "$(cat "$work/copy.ged")" "$(cat "$work/piped.ged")"
+fi
 
 # Names come out in UTF-8 with their accents, whatever the file's encoding.
 for tree in utf16le.ged utf16be.ged; do

@@ -76,6 +76,70 @@ TEST(KeysFromCDateFormat, ThroughToSettings) {
   EXPECT_EQ(DateOrderOf(ja.ShortDateFormat), DateOrder::YearMonthDay);
 }
 
+TEST(KeysFromWindowsLocale, ShortDatePictures) {
+  const struct {
+    std::optional<std::string> picture, separator;  // LOCALE_SSHORTDATE, LOCALE_SDATE
+    std::optional<std::string> sDate, sShortDate;
+  } kCases[] = {
+      {"M/d/yyyy", "/", "/", "m/d/yyyy"},    // en-US
+      {"dd/MM/yyyy", "/", "/", "d/m/yyyy"},  // en-GB, fr-FR
+      {"dd.MM.yyyy", ".", ".", "d.m.yyyy"},  // de-DE
+      {"yyyy-MM-dd", "-", "-", "yyyy-m-d"},  // sv-SE
+      {"d/M/yy", "/", "/", "d/m/yy"},        // two-digit years
+      {"yy/MM/dd", "/", "/", "yy/m/d"},
+      {"yyyy. MM. dd.", ". ", ".", "yyyy.m.d"},  // hu-HU: the first character
+      {"yyyy'\u5e74'M'\u6708'd'\u65e5'", "/", "\u5e74", "yyyy\u5e74m\u5e74d"},  // quoted text
+      {"dd'.'MM'.'yyyy", std::nullopt, ".", "d.m.yyyy"},
+      {"d''MM''yyyy", std::nullopt, "'", "d'm'yyyy"},   // two quotes are one
+      {"d 'de' MMMM 'de' yyyy", "/", " ", "d m yyyy"},  // quoted letters are no fields
+      {"d. M. yyyy", ".", ".", "d.m.yyyy"},
+      {"ddd dd/MM/yyyy", "/", " ", "d m yyyy"},  // a weekday name is no field
+      {"dd-MMM-yyyy", "-", "-", "d-m-yyyy"},     // a month name is the month
+      {"gg y/M/d", "/", " ", "yy m d"},          // the era is no field
+      // The locale's separator where the picture has none of its own.
+      {"yyyyMMdd", "-", "-", "yyyy-m-d"},
+      {"yyyyMMdd", std::nullopt, std::nullopt, "yyyymd"},
+      {"yyyyMMdd", "", std::nullopt, "yyyymd"},
+      {std::nullopt, ".", ".", std::nullopt},
+      {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {"'unclosed", "/", "u", std::nullopt},  // quoted to the end
+  };
+  for (const auto& c : kCases) {
+    const RegionalKeys keys = KeysFromWindowsLocale(c.picture, c.separator);
+    EXPECT_EQ(keys.sDate, c.sDate) << c.picture.value_or("(missing)");
+    EXPECT_EQ(keys.sShortDate, c.sShortDate) << c.picture.value_or("(missing)");
+  }
+}
+
+TEST(KeysFromWindowsLocale, SameKeysAsTheCLibraryFormatOfTheLocale) {
+  // A locale gives the same key values whichever platform describes it, so
+  // the fields and the order of dates are the same on both.
+  const struct {
+    const char* locale;
+    const char* picture;
+    const char* separator;
+    const char* d_fmt;
+    DateOrder order;
+  } kCases[] = {
+      {"en-US", "M/d/yyyy", "/", "%m/%d/%Y", DateOrder::MonthDayYear},
+      {"en-GB", "dd/MM/yyyy", "/", "%d/%m/%Y", DateOrder::DayMonthYear},
+      {"de-DE", "dd.MM.yyyy", ".", "%d.%m.%Y", DateOrder::DayMonthYear},
+      {"sv-SE", "yyyy-MM-dd", "-", "%Y-%m-%d", DateOrder::YearMonthDay},
+      {"nl-NL", "d-M-yyyy", "-", "%d-%m-%y", DateOrder::DayMonthYear},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.locale);
+    const RegionalKeys windows = KeysFromWindowsLocale(c.picture, c.separator);
+    const RegionalKeys posix = KeysFromCDateFormat(c.d_fmt);
+    EXPECT_EQ(windows.sDate, posix.sDate);
+    const TFormatSettings from_windows = SettingsFromKeys(windows);
+    const TFormatSettings from_posix = SettingsFromKeys(posix);
+    EXPECT_EQ(from_windows.DateSeparator, from_posix.DateSeparator);
+    EXPECT_EQ(DateOrderOf(from_windows.ShortDateFormat), c.order);
+    EXPECT_EQ(DateOrderOf(from_posix.ShortDateFormat), c.order);
+  }
+}
+
 TEST(KeysFromDateParts, BrowsersShortDates) {
   // What browsers write for 22 November 2001 with a numeric year and
   // two-digit month and day, and the keys and order that follow.

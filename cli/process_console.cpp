@@ -1,0 +1,29 @@
+#include "cli/process_console.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace orvane::cli {
+
+ProcessConsole::ProcessConsole(int argc, char** argv) : arguments_(Utf8Arguments(argc, argv)) {
+  for (std::string& argument : arguments_)
+    pointers_.push_back(argument.data());
+  pointers_.push_back(nullptr);
+  Open();
+}
+
+ProcessConsole::~ProcessConsole() {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  Close();
+}
+
+std::vector<std::string_view> ProcessConsole::Arguments() const {
+  if (arguments_.empty())
+    return {};
+  return {arguments_.begin() + 1, arguments_.end()};
+}
+
+}  // namespace orvane::cli

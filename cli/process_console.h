@@ -1,0 +1,41 @@
+// The process's arguments and standard streams as orvane-calc expects them on
+// every platform: arguments in UTF-8, standard input and output passing bytes
+// as they are (a batch keeps the line ends it came with, answers end in "\n")
+// and a console, where there is one, that shows UTF-8 while the program runs.
+//
+// What that takes is the platform's affair (process_console_posix.cpp,
+// process_console_windows.cpp).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvane::cli {
+
+class ProcessConsole {
+ public:
+  ProcessConsole(int argc, char** argv);
+  ~ProcessConsole();  // flushes the standard streams and restores the console
+  ProcessConsole(const ProcessConsole&) = delete;
+  ProcessConsole& operator=(const ProcessConsole&) = delete;
+
+  // The arguments, the program name first, in UTF-8; argv()[argc()] is null.
+  int argc() const { return static_cast<int>(arguments_.size()); }
+  char** argv() { return pointers_.data(); }
+  // The arguments after the program name.
+  std::vector<std::string_view> Arguments() const;
+
+ private:
+  // The platform's part.
+  static std::vector<std::string> Utf8Arguments(int argc, char** argv);
+  void Open();
+  void Close();
+
+  std::vector<std::string> arguments_;
+  std::vector<char*> pointers_;
+  unsigned saved_output_code_page_ = 0;  // the console's own, where there is one
+  unsigned saved_input_code_page_ = 0;
+};
+
+}  // namespace orvane::cli

@@ -1,0 +1,13 @@
+#include <ctime>
+
+#include "reckoning/local_time.h"
+
+namespace orvane {
+
+std::tm LocalTime(std::time_t moment) {
+  std::tm local{};
+  localtime_s(&local, &moment);  // the arguments in the other order than POSIX's
+  return local;
+}
+
+}  // namespace orvane

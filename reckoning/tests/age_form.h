@@ -1,0 +1,44 @@
+// The Age at Event mode over two date fields, and the texts of those fields,
+// for the tests of regional settings.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "reckoning/clock.h"
+#include "reckoning/conversions.h"
+#include "reckoning/update_command.h"
+
+namespace orvane {
+
+inline const FixedClock kToday{std::chrono::year{2026} / 12 / 22};
+
+// The Age at Event mode over two date fields as the window holds them: the
+// answer text, or the shown message of the error.
+inline std::string AgeAnswer(const std::string& birth, const std::string& event,
+                             const TFormatSettings& s) {
+  const UpdateOutcome outcome =
+      RunUpdateCommand(UpdateMode::kAge, {birth, event, "0", "0", "0"}, s, kToday);
+  return outcome.ok() ? AnswerText(outcome.result) : MessageOf(*outcome.error) + ".";
+}
+
+// A date field's text for day, month and year in the order the settings
+// choose, with their separator in the two separator cells.
+inline std::string FieldText(const TFormatSettings& s, const char* day, const char* month,
+                             const char* year) {
+  const std::string sep(1, s.DateSeparator);
+  switch (DateOrderOf(s.ShortDateFormat)) {
+    case DateOrder::DayMonthYear:
+      return day + sep + month + sep + year;
+    case DateOrder::YearMonthDay:
+      // The field's cells are 99/99/0000 in every order: the year goes into
+      // the first two (a year of 0 to 99 means 1900 to 1999), the day into
+      // the four required ones.
+      return std::string(year).substr(2) + sep + month + sep + "00" + day;
+    case DateOrder::MonthDayYear:
+      break;
+  }
+  return month + sep + day + sep + year;
+}
+
+}  // namespace orvane
