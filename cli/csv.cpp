@@ -462,12 +462,6 @@ CsvReader::Scan CsvReader::Finish(std::size_t record_end, std::size_t next,
   return raw_.empty() ? Scan::kBlankLine : Scan::kRecord;
 }
 
-void StreamSink::Write(std::string_view bytes) {
-  out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out_)
-    throw Exception("cannot write the standard output");
-}
-
 CsvWriter::CsvWriter(ByteSink& sink, char delimiter, std::string_view line_end, std::size_t block)
     : sink_(sink), delimiter_(delimiter), line_end_(line_end), block_(block) {
   for (const char c : {delimiter, '"', '\n', '\r'})

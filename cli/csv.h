@@ -24,7 +24,6 @@
 #include <istream>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -248,15 +247,6 @@ class ByteSink {
   virtual ~ByteSink() = default;
   // Throws Exception when the bytes cannot be written.
   virtual void Write(std::string_view bytes) = 0;
-};
-
-class StreamSink final : public ByteSink {
- public:
-  explicit StreamSink(std::ostream& out) : out_(out) {}
-  void Write(std::string_view bytes) override;
-
- private:
-  std::ostream& out_;
 };
 
 // Writes records into a buffer and hands it to the sink in large blocks.
