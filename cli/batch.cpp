@@ -217,7 +217,7 @@ ColumnPlaces MapColumns(const CsvReader& header, const Options& o) {
       for (std::size_t i = 0; i < header.FieldCount(); ++i)
         present.append(i ? ", '" : "'").append(header.Field(i)).append("'");
       throw EInputError(
-          "MODE " + std::string(kModes[static_cast<std::size_t>(*o.mode)].name) + " needs a " +
+          "MODE " + std::string(kModes[static_cast<std::size_t>(*o.mode)].name) + " needs the " +
           std::string(kColumnNames[c]) + " date, and no column gives it (the header has " +
           present + "); name its column with --column " + std::string(kColumnNames[c]) + "=HEADER");
     }

@@ -133,15 +133,15 @@ TEST(Batch, RefusesAModeWhoseDateNoColumnGives) {
   } kCases[] = {
       {{"age"},
        "born,died\n01/05/1900,01/05/2000\n",
-       "orvane-calc: MODE age needs a event date, and no column gives it (the header has "
+       "orvane-calc: MODE age needs the event date, and no column gives it (the header has "
        "'born', 'died'); name its column with --column event=HEADER\n"},
       {{"age", "--column", "event=died"},
        "born,died\n01/05/1900,01/05/2000\n",
-       "orvane-calc: MODE age needs a birth date, and no column gives it (the header has "
+       "orvane-calc: MODE age needs the birth date, and no column gives it (the header has "
        "'born', 'died'); name its column with --column birth=HEADER\n"},
       {{"event"},
        "event,years\n01/05/1900,3\n",
-       "orvane-calc: MODE event needs a birth date, and no column gives it (the header has "
+       "orvane-calc: MODE event needs the birth date, and no column gives it (the header has "
        "'event', 'years'); name its column with --column birth=HEADER\n"},
   };
   for (const auto& c : kCases) {
