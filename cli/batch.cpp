@@ -309,8 +309,16 @@ int RunBatch(std::span<const std::string_view> args, std::istream& in, std::ostr
           parallel.chunk_output_bytes = 4 * env.batch_chunk_bytes;
         }
         parallel.max_record = limits.max_record;
-        ReckonRowsInParallel(source, reader.Buffered(), reader.NextLine(), reader.Delimiter(), plan,
-                             sink, *writer, tally, parallel);
+        if (o.input) {
+          // The workers read their own stretches of the file, from where
+          // the header's reading ended.
+          PositionedFile input(*o.input);
+          ReckonRowsInParallel(input, reader.Consumed(), input.Size(), reader.NextLine(),
+                               reader.Delimiter(), plan, sink, *writer, tally, parallel);
+        } else {
+          ReckonRowsInParallel(source, reader.Buffered(), reader.NextLine(), reader.Delimiter(),
+                               plan, sink, *writer, tally, parallel);
+        }
       } else {
         RowReckoner rows(plan);
         while (reader.Next())

@@ -49,6 +49,45 @@ class ChunkCutter {
   bool at_end_ = false;
 };
 
+// Input that can be read at any offset, by several threads at once.
+class PositionedSource {
+ public:
+  virtual ~PositionedSource() = default;
+  // Reads up to `size` bytes at `offset`; fewer only at the end of the input.
+  virtual std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) = 0;
+};
+
+// The bytes from `start` to `end` of a positioned source, in stretches of
+// `size` bytes, each of which any thread can read as a chunk on its own.
+// Stretch k's nominal start is `start` + k × `size`; its chunk begins just
+// after the last line end in the look-back (the `LookBack()` bytes before
+// the nominal start), or at the nominal start when they hold none. The
+// chunk before it ends there by the same rule, so the chunks meet without
+// their readers talking to each other. The last chunk runs on to the end of
+// the input, should that have grown past `end`.
+class StretchReader {
+ public:
+  StretchReader(PositionedSource& source, std::uint64_t start, std::uint64_t end, std::size_t size);
+
+  // At least 1: the input may have grown past an empty stretch.
+  std::uint64_t Count() const { return count_; }
+  std::size_t LookBack() const { return look_back_; }
+
+  // Fills `chunk` (its room is reused) with stretch `k` (below `Count()`);
+  // its start is counted from `start`.
+  void Read(std::uint64_t k, Chunk& chunk) const;
+
+ private:
+  // Where the chunk of the stretch with nominal start `nominal` begins,
+  // `before` holding the look-back's bytes.
+  std::uint64_t CutBefore(std::uint64_t nominal, std::string_view before) const;
+
+  PositionedSource& source_;
+  std::uint64_t start_, end_;
+  std::size_t size_, look_back_;
+  std::uint64_t count_;
+};
+
 // Jobs made by one producer thread, worked on by worker threads, and taken
 // in order by one consumer. Each job and its result live in one of `window`
 // slots, which are reused: their room (buffers) is kept from one job to the

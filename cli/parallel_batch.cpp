@@ -46,6 +46,7 @@ struct ChunkResult {
   std::uint64_t consumed = 0;  // bytes of the chunk read as whole records
   std::uint64_t lines = 0;     // line ends within them
   std::optional<EInputError> error;
+  Chunk chunk;  // the chunk, when the worker read it itself
 
   // The reading and writing of the slot's chunks, made for its first one and
   // kept, so that their buffers are not taken and given back for each chunk.
@@ -54,6 +55,18 @@ struct ChunkResult {
   std::optional<StringSink> sink;
   std::optional<CsvWriter> writer;
 };
+
+// A chunk handed to a worker, or the stretch it reads itself.
+struct ChunkJob {
+  Chunk chunk;
+  std::uint64_t stretch = 0;
+};
+
+// Either `source` (after `first`) is cut on a thread of its own, or the
+// workers read the stretches of `stretches`.
+void Reckon(ByteSource* source, std::string_view first, const StretchReader* stretches,
+            std::uint64_t first_line, char delimiter, const RowPlan& plan, ByteSink& sink,
+            CsvWriter& writer, RowTally& tally, const ParallelOptions& options);
 
 }  // namespace
 
@@ -67,10 +80,29 @@ std::size_t ChunkWindow(unsigned threads) {
 void ReckonRowsInParallel(ByteSource& source, std::string_view first, std::uint64_t first_line,
                           char delimiter, const RowPlan& plan, ByteSink& sink, CsvWriter& writer,
                           RowTally& tally, const ParallelOptions& options) {
+  Reckon(&source, first, nullptr, first_line, delimiter, plan, sink, writer, tally, options);
+}
+
+void ReckonRowsInParallel(PositionedSource& input, std::uint64_t body_start, std::uint64_t body_end,
+                          std::uint64_t first_line, char delimiter, const RowPlan& plan,
+                          ByteSink& sink, CsvWriter& writer, RowTally& tally,
+                          const ParallelOptions& options) {
+  const StretchReader stretches(input, body_start, body_end, options.chunk_bytes);
+  Reckon(nullptr, {}, &stretches, first_line, delimiter, plan, sink, writer, tally, options);
+}
+
+namespace {
+
+void Reckon(ByteSource* source, std::string_view first, const StretchReader* stretches,
+            std::uint64_t first_line, char delimiter, const RowPlan& plan, ByteSink& sink,
+            CsvWriter& writer, RowTally& tally, const ParallelOptions& options) {
   const std::string line_end(writer.LineEnd());
   const CsvReader::Limits chunk_limits{options.chunk_bytes, options.max_record};
 
-  const auto work = [&](const Chunk& chunk, ChunkResult& r) {
+  const auto work = [&](const ChunkJob& job, ChunkResult& r) {
+    if (stretches)
+      stretches->Read(job.stretch, r.chunk);
+    const Chunk& chunk = stretches ? r.chunk : job.chunk;
     r.output.clear();
     r.tally = RowTally{};
     r.error.reset();
@@ -101,14 +133,24 @@ void ReckonRowsInParallel(ByteSource& source, std::string_view first, std::uint6
   };
 
   const std::size_t window = ChunkWindow(options.threads);
-  OrderedWork<Chunk, ChunkResult> chunks(
+  OrderedWork<ChunkJob, ChunkResult> chunks(
       static_cast<unsigned>(std::min<std::size_t>(options.threads, window)), window, work);
-  // The input is read and cut on a thread of its own.
+  // The jobs are made on a thread of its own: the chunks read and cut there,
+  // or only the stretches' numbers, each worker reading its own.
   std::thread producer([&] {
     std::exception_ptr error;
     try {
-      ChunkCutter cutter(source, first, 0, options.chunk_bytes);
-      while (chunks.Produce([&](Chunk& chunk) { return cutter.Next(chunk); })) {
+      if (stretches) {
+        std::uint64_t k = 0;
+        while (k < stretches->Count() && chunks.Produce([&](ChunkJob& job) {
+          job.stretch = k++;
+          return true;
+        })) {
+        }
+      } else {
+        ChunkCutter cutter(*source, first, 0, options.chunk_bytes);
+        while (chunks.Produce([&](ChunkJob& job) { return cutter.Next(job.chunk); })) {
+        }
       }
     } catch (...) {
       error = std::current_exception();
@@ -116,7 +158,7 @@ void ReckonRowsInParallel(ByteSource& source, std::string_view first, std::uint6
     chunks.Finish(error);
   });
   struct Joined {
-    OrderedWork<Chunk, ChunkResult>& chunks;
+    OrderedWork<ChunkJob, ChunkResult>& chunks;
     std::thread& producer;
     ~Joined() {
       chunks.Stop();
@@ -145,9 +187,10 @@ void ReckonRowsInParallel(ByteSource& source, std::string_view first, std::uint6
     line = own.NextLine();
   };
 
-  const Chunk* chunk = nullptr;
+  const ChunkJob* job = nullptr;
   ChunkResult* result = nullptr;
-  while (chunks.Next(chunk, result)) {
+  while (chunks.Next(job, result)) {
+    const Chunk* chunk = stretches ? &result->chunk : &job->chunk;
     const std::string_view bytes(chunk->bytes.data(), chunk->bytes.size());
     if (chunk->start != expected) {
       read_own(bytes);  // the guess was wrong: read it from where the record starts
@@ -173,4 +216,5 @@ void ReckonRowsInParallel(ByteSource& source, std::string_view first, std::uint6
     own_rows.Row(own, writer, tally);
 }
 
+}  // namespace
 }  // namespace orvane::cli

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "cli/batch_rows.h"
+#include "cli/chunks.h"
 #include "cli/csv.h"
 
 namespace orvane::cli {
@@ -43,5 +44,14 @@ std::size_t ChunkWindow(unsigned threads);
 void ReckonRowsInParallel(ByteSource& source, std::string_view first, std::uint64_t first_line,
                           char delimiter, const RowPlan& plan, ByteSink& sink, CsvWriter& writer,
                           RowTally& tally, const ParallelOptions& options);
+
+// The same for input that the workers read themselves, each its own
+// stretches (cli/chunks.h): the rows are the bytes of `input` from
+// `body_start` on, of which there were `body_end` - `body_start` when the
+// batch began.
+void ReckonRowsInParallel(PositionedSource& input, std::uint64_t body_start, std::uint64_t body_end,
+                          std::uint64_t first_line, char delimiter, const RowPlan& plan,
+                          ByteSink& sink, CsvWriter& writer, RowTally& tally,
+                          const ParallelOptions& options);
 
 }  // namespace orvane::cli

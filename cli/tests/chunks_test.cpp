@@ -70,6 +70,66 @@ TEST(ChunkCutter, CutsAfterLineEndsAndLosesNothing) {
   }
 }
 
+// The text, read at any offset.
+class TextAt final : public PositionedSource {
+ public:
+  explicit TextAt(std::string text) : text_(std::move(text)) {}
+  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    if (offset >= text_.size())
+      return 0;
+    return text_.copy(buffer, size, static_cast<std::size_t>(offset));
+  }
+
+ private:
+  std::string text_;
+};
+
+TEST(StretchReader, NeighboursMeetAfterLineEndsAndLoseNothing) {
+  const std::string long_line(5000, 'w');  // longer than any look-back
+  const std::string kTexts[] = {
+      "",
+      "a\n",
+      "no line end at all",
+      "one\ntwo\nthree\nfour\nfive without end",
+      "\n\n\nx\n",
+      std::string(100, 'y') + "\nz\n",
+      "head\n" + long_line + "\n" + long_line + "\nend\n",
+  };
+  for (const std::string& text : kTexts) {
+    for (const std::size_t start : {std::size_t{0}, std::size_t{3}}) {
+      for (const std::size_t size : {1, 2, 5, 16, 1000, 6000}) {
+        // `grown`: the input has more bytes than when the stretches were laid.
+        for (const std::size_t grown : {std::size_t{0}, std::size_t{4}}) {
+          SCOPED_TRACE(text.substr(0, 40) + " / start " + std::to_string(start) + " size " +
+                       std::to_string(size) + " grown " + std::to_string(grown));
+          const std::size_t from = std::min(start, text.size());
+          const std::size_t end = text.size() - std::min(grown, text.size() - from);
+          TextAt source(text);
+          const StretchReader stretches(source, from, end, size);
+          // Each stretch stands alone: read them from the last to the first.
+          std::vector<Chunk> chunks(static_cast<std::size_t>(stretches.Count()));
+          for (std::size_t k = chunks.size(); k-- > 0;)
+            stretches.Read(k, chunks[k]);
+          std::string joined;
+          for (std::size_t k = 0; k < chunks.size(); ++k) {
+            const std::string bytes(chunks[k].bytes.begin(), chunks[k].bytes.end());
+            EXPECT_EQ(chunks[k].start, joined.size()) << "chunk " << k;
+            // A chunk starts after a line end, or at its stretch's nominal
+            // start when the look-back before that held none.
+            if (k > 0 && joined.back() != '\n') {
+              EXPECT_EQ(joined.size(), k * size) << "chunk " << k;
+              EXPECT_EQ(joined.substr(joined.size() - stretches.LookBack()).find('\n'),
+                        std::string::npos);
+            }
+            joined += bytes;
+          }
+          EXPECT_EQ(joined, text.substr(from));
+        }
+      }
+    }
+  }
+}
+
 TEST(OrderedWork, ResultsComeBackInOrderWithinTheWindow) {
   for (const unsigned threads : {1u, 3u, 8u}) {
     for (const std::size_t window : {std::size_t{1}, std::size_t{4}, std::size_t{10}}) {
