@@ -95,6 +95,25 @@ class StreamSource final : public ByteSource {
   std::istream& in_;
 };
 
+// A text already in memory, handed out at most `piece` bytes a read (all
+// that is asked by default): input for a reader that is not in a file.
+class TextSource final : public ByteSource {
+ public:
+  explicit TextSource(std::string text, std::size_t piece = SIZE_MAX)
+      : text_(std::move(text)), piece_(piece) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t n = std::min({size, piece_, text_.size() - pos_});
+    text_.copy(buffer, n, pos_);
+    pos_ += n;
+    return n;
+  }
+
+ private:
+  std::string text_;
+  std::size_t piece_;
+  std::size_t pos_ = 0;
+};
+
 // A file opened for reading; throws Exception naming it when it cannot be.
 class FileSource final : public ByteSource {
  public:

@@ -17,27 +17,12 @@
 
 namespace {
 
-using orvane::cli::ByteSource;
 using orvane::cli::CsvReader;
-
-class TextSource final : public ByteSource {
- public:
-  explicit TextSource(std::string_view text) : text_(text) {}
-  std::size_t Read(char* buffer, std::size_t size) override {
-    const std::size_t n = std::min(size, text_.size() - pos_);
-    text_.copy(buffer, n, pos_);
-    pos_ += n;
-    return n;
-  }
-
- private:
-  std::string_view text_;
-  std::size_t pos_ = 0;
-};
+using orvane::cli::TextSource;
 
 // Everything a reading gives, written out as one text.
 std::string ReadAll(std::string_view text, std::optional<char> delimiter, std::size_t block) {
-  TextSource source(text);
+  TextSource source{std::string(text)};
   CsvReader reader(source, delimiter, CsvReader::Limits{block, 1000});
   std::string all;
   try {

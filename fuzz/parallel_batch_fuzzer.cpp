@@ -23,21 +23,6 @@ using namespace orvane::cli;
 
 const orvane::FixedClock kToday{chr::year{2026} / 12 / 22};
 
-class TextSource final : public ByteSource {
- public:
-  explicit TextSource(std::string_view text) : text_(text) {}
-  std::size_t Read(char* buffer, std::size_t size) override {
-    const std::size_t n = std::min(size, text_.size() - pos_);
-    text_.copy(buffer, n, pos_);
-    pos_ += n;
-    return n;
-  }
-
- private:
-  std::string_view text_;
-  std::size_t pos_ = 0;
-};
-
 class TextSink final : public ByteSink {
  public:
   std::string text;
@@ -74,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RowTally one_tally;
   std::string one_error;
   {
-    TextSource source(body);
+    TextSource source{std::string(body)};
     CsvReader reader = CsvReader::ForBody(source, ',', {7, kMaxRecord});
     reader.SetNextLine(2);
     CsvWriter writer(one_sink, ',', "\n");
@@ -93,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RowTally many_tally;
   std::string many_error;
   {
-    TextSource source(body);
+    TextSource source{std::string(body)};
     CsvWriter writer(many_sink, ',', "\n");
     ParallelOptions options;
     options.threads = 4;

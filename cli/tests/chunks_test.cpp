@@ -14,23 +14,6 @@
 namespace orvane::cli {
 namespace {
 
-// Hands out the text at most `piece` bytes at a time.
-class PieceSource final : public ByteSource {
- public:
-  PieceSource(std::string text, std::size_t piece) : text_(std::move(text)), piece_(piece) {}
-  std::size_t Read(char* buffer, std::size_t size) override {
-    const std::size_t n = std::min({size, piece_, text_.size() - pos_});
-    text_.copy(buffer, n, pos_);
-    pos_ += n;
-    return n;
-  }
-
- private:
-  std::string text_;
-  std::size_t piece_;
-  std::size_t pos_ = 0;
-};
-
 TEST(ChunkCutter, CutsAfterLineEndsAndLosesNothing) {
   const std::string kTexts[] = {
       "",
@@ -47,7 +30,7 @@ TEST(ChunkCutter, CutsAfterLineEndsAndLosesNothing) {
           SCOPED_TRACE(text + " / first " + std::to_string(first) + " size " +
                        std::to_string(size) + " piece " + std::to_string(piece));
           const std::size_t head = std::min(first, text.size());
-          PieceSource source(text.substr(head), piece);
+          TextSource source(text.substr(head), piece);
           ChunkCutter cutter(source, std::string_view(text).substr(0, head), 0, size);
           std::string joined;
           Chunk chunk;

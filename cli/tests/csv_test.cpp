@@ -11,23 +11,6 @@ namespace {
 
 using namespace std::string_literals;
 
-// Hands out the text at most `piece` bytes at a time, however much is asked.
-class PieceSource final : public ByteSource {
- public:
-  PieceSource(std::string text, std::size_t piece) : text_(std::move(text)), piece_(piece) {}
-  std::size_t Read(char* buffer, std::size_t size) override {
-    const std::size_t n = std::min({size, piece_, text_.size() - pos_});
-    text_.copy(buffer, n, pos_);
-    pos_ += n;
-    return n;
-  }
-
- private:
-  std::string text_;
-  std::size_t piece_;
-  std::size_t pos_ = 0;
-};
-
 struct Record {
   std::vector<std::string> fields;
   std::string raw, line_end;
@@ -50,7 +33,7 @@ struct Read {
 
 Read ReadAll(const std::string& text, std::optional<char> delimiter, CsvReader::Limits limits,
              std::size_t piece) {
-  PieceSource source(text, piece);
+  TextSource source(text, piece);
   CsvReader reader(source, delimiter, limits);
   Read result;
   try {
