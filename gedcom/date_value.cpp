@@ -303,9 +303,9 @@ int DaysInMonth(Calendar calendar, int year, int month) {
 }
 
 DateValue ParseDate(std::string_view text) {
-  thread_local Tokens t;  // its buffers serve one call after another
-  t.items.clear();
-  t.phrase = {};
+  // A fresh one each call: a thread_local with buffers is freed wrongly at
+  // thread exit by MinGW-w64's runtime.
+  Tokens t;
   Tokenize(text, t);
   const std::vector<std::string_view>& k = t.items;
   DateValue v;
