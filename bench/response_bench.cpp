@@ -33,8 +33,8 @@
 #include <utility>
 #include <vector>
 
-#include "windows/main_window.h"
-#include "windows/masked_edit.h"
+#include "desktop/main_window.h"
+#include "desktop/masked_edit.h"
 
 namespace {
 

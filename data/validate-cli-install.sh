@@ -15,7 +15,7 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 
 if ! said=$({ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-                -DORVANE_BUILD_WINDOWS=OFF -DBUILD_TESTING=OFF -DORVANE_WERROR=ON &&
+                -DORVANE_BUILD_DESKTOP=OFF -DBUILD_TESTING=OFF -DORVANE_WERROR=ON &&
               cmake --build "$build" -j "$(nproc)" &&
               cmake --install "$build" --prefix "$prefix"; } 2>&1); then
   printf '%s\n' "$said" >&2

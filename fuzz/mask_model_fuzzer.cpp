@@ -32,7 +32,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "windows/mask_model.h"
+#include "form/mask_model.h"
 
 namespace {
 

@@ -36,7 +36,7 @@
 #include "reckoning/regional_settings.h"
 #include "reckoning/update_command.h"
 #include "web/page_fields.h"
-#include "windows/mask_model.h"
+#include "form/mask_model.h"
 
 namespace orvane::web {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "reckoning/conversions.h"
-#include "windows/mask_model.h"
+#include "form/mask_model.h"
 
 namespace orvane::web {
 

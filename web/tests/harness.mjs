@@ -29,10 +29,10 @@ export async function launch() {
   });
 }
 
-// The rows of a tab-separated table of windows/tests/ (as masked_edit_test.cpp
+// The rows of a tab-separated table of form/tests/ (as masked_edit_test.cpp
 // reads it): "#" lines are comments, the first other line names the columns.
 export function readTable(name) {
-  const lines = readFileSync(join(root, "windows/tests", name), "utf8").split("\n");
+  const lines = readFileSync(join(root, "form/tests", name), "utf8").split("\n");
   const rows = [];
   let columns = null;
   for (const line of lines) {

@@ -1,0 +1,58 @@
+#include "desktop/command_line.h"
+
+#include <QCommandLineParser>
+#include <QStringList>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "orvane_version.h"
+
+namespace orvane::win {
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: orvane [OPTION]...\n"
+    "Reckon in a window, as family historians do by hand, the age at an event,\n"
+    "or the approximate date of a birth or of an event.\n"
+    "\n"
+    "  -h, --help     display this help and exit\n"
+    "  -v, --version  output version information and exit\n"
+    "\n"
+    "The options of Qt's applications, such as -platform NAME, are taken too.\n"
+    "orvane-calc gives the same answers on the command line.\n";
+
+constexpr const char* kVersion =
+    "orvane (Orvane) " ORVANE_VERSION "\n" ORVANE_COPYRIGHT "\n" ORVANE_LICENSE_NOTICE;
+
+}  // namespace
+
+std::optional<int> AnswerInformationOptions(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i)
+    arguments << QString::fromLocal8Bit(argv[i]);
+  QCommandLineParser parser;
+  // "-platform" is one of Qt's options, not the letters p, l, a...
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+  const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+  parser.addOption(help);
+  parser.addOption(version);
+  // Options unknown here are Qt's, for the application object: no error.
+  static_cast<void>(parser.parse(arguments));
+
+  const char* text = parser.isSet(help) ? kHelp : parser.isSet(version) ? kVersion : nullptr;
+  if (!text)
+    return std::nullopt;
+  errno = 0;
+  if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0) {
+    const int error = errno;
+    std::fprintf(stderr, "orvane: cannot write the standard output%s%s\n", error ? ": " : "",
+                 error ? std::strerror(error) : "");
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace orvane::win

@@ -1,0 +1,419 @@
+#include "desktop/main_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+
+#include "orvane_version.h"
+#include "desktop/about_box.h"
+#include "desktop/application.h"
+#include "desktop/error_box.h"
+#include "form/focus_order.h"
+#include "desktop/form_layout.h"
+#include "desktop/form_style.h"
+#include "form/mask_model.h"
+#include "desktop/masked_edit.h"
+#include "desktop/pictures.h"
+
+namespace orvane::win {
+namespace {
+
+constexpr char kNumberMask[] = "999;0;_";
+
+// The designed outer frame of the window, in screen pixels.
+constexpr QRect kOuterGeometry(221, 383, 311, 204);
+
+// The designed pixels a label keeps free between its text and the control
+// beside it.
+constexpr int kLabelClearance = 2;
+
+// The longest answers the Update command writes, which the answer box shows
+// whole.
+constexpr const char* kLongestAnswers[] = {"Years 999 Months 11 Days 30", "Abt 30 September 9999"};
+
+QLabel* MakeLabel(QWidget* parent, const char* text) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  label->setAutoFillBackground(true);  // opaque, in the window's colour
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+// The width a line edit needs to show `text` whole.
+int LineEditWidthFor(const QLineEdit* w, const QString& text) {
+  const int frame = w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w);
+  const QMargins m = w->textMargins();
+  // Two pixels of the control's own margin each side, and one for the cursor.
+  return w->fontMetrics().horizontalAdvance(text) + 2 * frame + m.left() + m.right() + 2 * 2 + 1;
+}
+
+// What a control's text needs in the font it has.
+QSize NeededSize(const QWidget* w) {
+  if (qobject_cast<const QFrame*>(w) && !qobject_cast<const QLabel*>(w))
+    return {};  // the panel has no text
+  if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+    int width = LineEditWidthFor(edit, edit->text());
+    if (qobject_cast<const TMaskEdit*>(w)) {
+      // Every cell filled with the widest digit: in many fonts a digit is
+      // wider than the blank it replaces.
+      QChar widest = QLatin1Char('0');
+      for (char d = '1'; d <= '9'; ++d) {
+        if (edit->fontMetrics().horizontalAdvance(QLatin1Char(d)) >
+            edit->fontMetrics().horizontalAdvance(widest)) {
+          widest = QLatin1Char(d);
+        }
+      }
+      const QString filled = QString(edit->text()).replace(QLatin1Char('_'), widest);
+      width = std::max(width, LineEditWidthFor(edit, filled));
+    }
+    if (qobject_cast<const AnswerEdit*>(w)) {
+      for (const char* answer : kLongestAnswers)
+        width = std::max(width, LineEditWidthFor(edit, QString::fromLatin1(answer)));
+    }
+    return {width, edit->sizeHint().height()};
+  }
+  return w->sizeHint();
+}
+
+}  // namespace
+
+void AnswerEdit::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  const Qt::FocusReason reason = event->reason();
+  if (reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason &&
+      reason != Qt::PopupFocusReason) {
+    selectAll();
+  }
+}
+
+void AnswerEdit::keyPressEvent(QKeyEvent* event) {
+  // Alt+X would otherwise type "x" over the selected answer.
+  if ((Modifiers(*event) & (Qt::AltModifier | Qt::MetaModifier)) && !event->text().isEmpty()) {
+    event->ignore();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+TOrvaneFm::TOrvaneFm(TFormatSettings settings, const Clock& clock, const QFont& font)
+    : settings_(std::move(settings)), clock_(clock) {
+  setObjectName(QStringLiteral("OrvaneFm"));
+  setWindowTitle(QStringLiteral("Orvane " ORVANE_VERSION));
+
+  // The controls stand on a content area that scrolls when the window is made
+  // smaller than the area they cover; resizing moves none of them.
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  scroll_ = new QScrollArea(this);
+  layout->addWidget(scroll_);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  scroll_->setFocusPolicy(Qt::NoFocus);
+  content_ = new QWidget;
+  content_->setAutoFillBackground(true);
+  QWidget* const c = content_;
+
+  // Created in stacking order: later controls lie above earlier ones.
+  Label1 = MakeLabel(c, "Date Of  Birth");
+  Label2 = MakeLabel(c, "Date Of Event");
+  Label3 = MakeLabel(c, "Age at Event");
+  Label4 = MakeLabel(c, "Calculate");  // covered by Panel1
+  Label5 = MakeLabel(c, "Years");
+  Label6 = MakeLabel(c, "Months");
+  Label7 = MakeLabel(c, "Days");
+
+  Panel1 = new QFrame(c);
+  Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  Panel1->setLineWidth(1);
+  Panel1->setAutoFillBackground(true);
+
+  const char sep = settings_.DateSeparator;
+  const DateField date = DateFieldFor(DateOrderOf(settings_.ShortDateFormat));
+  const QString date_mask =
+      QString::fromLatin1(date.edit_mask.data(), static_cast<qsizetype>(date.edit_mask.size()));
+  Birth = new TMaskEdit(date_mask, sep, c);
+  Event = new TMaskEdit(date_mask, sep, c);
+  Years = new TMaskEdit(QString::fromLatin1(kNumberMask), sep, c);
+  Birth->SetStartText(date.start_text);
+  Event->SetStartText(date.start_text);
+  Years->SetStartText("0");
+
+  BitBtn1 = new QPushButton(UpdateGlyph(true), QStringLiteral("&Update"), c);
+  BitBtn1->setDefault(true);
+  BitBtn1->setAutoDefault(true);
+  BitBtn1->setIconSize(QSize(16, 16));
+
+  Answer = new AnswerEdit(c);
+
+  RBage = new QRadioButton(QStringLiteral("Age at Event"), c);
+  RbBirth = new QRadioButton(QStringLiteral("Birth Date"), c);
+  RBEvent = new QRadioButton(QStringLiteral("Event Date"), c);
+  for (QRadioButton* rb : {RBage, RbBirth, RBEvent})
+    rb->setAutoFillBackground(true);
+
+  Months = new TMaskEdit(QString::fromLatin1(kNumberMask), sep, c);
+  Months->SetStartText("0");
+  Days = new TMaskEdit(QString::fromLatin1(kNumberMask), sep, c);
+  Days->SetStartText("0");
+
+  AutoCopy = new QCheckBox(QStringLiteral("Auto Copy To Clipboard "), c);
+  AutoCopy->setAutoFillBackground(true);
+
+  Button1 = new QPushButton(QStringLiteral("About"), c);
+  Button1->setAutoDefault(true);
+  CloseButton = new QPushButton(QStringLiteral("Close"), c);
+  CloseButton->setAutoDefault(true);
+
+  // A screen reader announces each control by its label.
+  Label1->setBuddy(Birth);
+  Label2->setBuddy(Event);
+  Label5->setBuddy(Years);
+  Label6->setBuddy(Months);
+  Label7->setBuddy(Days);
+  Birth->setAccessibleName(QStringLiteral("Date of birth"));
+  Event->setAccessibleName(QStringLiteral("Date of event"));
+  Years->setAccessibleName(QStringLiteral("Age at event, years"));
+  Months->setAccessibleName(QStringLiteral("Age at event, months"));
+  Days->setAccessibleName(QStringLiteral("Age at event, days"));
+  Answer->setAccessibleName(QStringLiteral("Answer"));
+  Panel1->setAccessibleName(QStringLiteral("Calculate"));
+
+  // One font for every control, whatever fonts the platform theme gives to
+  // particular widget classes; the entry fields space their cells apart.
+  ApplyFont(this, font);
+  ApplyFont(content_, font);
+  for (TMaskEdit* field : {Birth, Event, Years, Months, Days})
+    field->setFont(TMaskEdit::CellFont(font));
+  ApplyColours();
+  LayOut();
+  scroll_->setWidget(c);
+
+  for (QWidget* w : TabOrder())
+    w->installEventFilter(this);
+
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(CloseButton, &QPushButton::clicked, this, [this] { CloseButtonClick(); });
+
+  ApplyOuterGeometry();
+  Birth->setFocus(Qt::OtherFocusReason);
+}
+
+TOrvaneFm::~TOrvaneFm() = default;
+
+std::vector<std::pair<QWidget*, QRect>> TOrvaneFm::DesignedControls() const {
+  return {
+      {Label1, {8, 16, 64, 13}},    {Label2, {8, 48, 68, 13}},   {Label3, {8, 80, 62, 13}},
+      {Label4, {160, 8, 44, 13}},   {Label5, {80, 80, 27, 13}},  {Label6, {80, 104, 35, 13}},
+      {Label7, {80, 128, 24, 13}},  {Panel1, {152, 8, 97, 81}},  {Birth, {80, 8, 65, 21}},
+      {Event, {80, 40, 65, 21}},    {Years, {120, 72, 25, 21}},  {BitBtn1, {200, 144, 97, 25}},
+      {Answer, {8, 144, 185, 21}},  {RBage, {160, 16, 81, 17}},  {RbBirth, {160, 40, 81, 17}},
+      {Months, {120, 96, 25, 21}},  {Days, {120, 120, 25, 21}},  {AutoCopy, {152, 104, 137, 17}},
+      {RBEvent, {160, 64, 81, 17}}, {Button1, {256, 8, 41, 25}}, {CloseButton, {256, 40, 41, 25}},
+  };
+}
+
+void TOrvaneFm::LayOut() {
+  const auto designed = DesignedControls();
+  std::vector<DesignedControl> form;
+  QRect extent;
+  for (const auto& [w, rect] : designed) {
+    // A label's text keeps a little room before the control it heads.
+    form.push_back({rect, NeededSize(w), qobject_cast<QLabel*>(w) ? kLabelClearance : 0});
+    extent |= rect;
+  }
+  // The designed area: the controls with the margin of the left column
+  // around them.
+  const int margin = extent.left();
+  const QRect area(0, 0, extent.right() + 1 + margin, extent.bottom() + 1 + margin);
+  scale_ = FitScale(form, area, FormTextHeight(Label1->font()) / double(kDesignedTextHeight));
+  const std::vector<QRect> placed = PlaceControls(form, scale_);
+  QRect covered;
+  for (std::size_t i = 0; i < designed.size(); ++i) {
+    designed[i].first->setGeometry(placed[i]);
+    covered |= placed[i];
+  }
+  // The content covers every control; beyond that the window scrolls.
+  content_->setMinimumSize(covered.right() + 1, covered.bottom() + 1);
+}
+
+void TOrvaneFm::ApplyColours() {
+  // The window and its labels in the button-face colour of the palette, so
+  // that a dark desktop palette gives a dark window with light text.
+  QPalette face = QApplication::palette(this);
+  face.setColor(QPalette::Window, face.color(QPalette::Button));
+  face.setColor(QPalette::WindowText, face.color(QPalette::ButtonText));
+  setPalette(face);
+  content_->setPalette(face);
+}
+
+std::vector<QWidget*> TOrvaneFm::TabOrder() const {
+  return {Birth,   Event,   Years,    Months, Days,    BitBtn1,    RBage,
+          RbBirth, RBEvent, AutoCopy, Answer, Button1, CloseButton};
+}
+
+bool TOrvaneFm::IsTabStop(QWidget* w) const {
+  if (auto* rb = qobject_cast<QRadioButton*>(w))
+    return rb->isChecked();
+  return w->isEnabled() && w->isVisible();
+}
+
+void TOrvaneFm::MoveFocus(QWidget* from, bool forward, bool stops_only, Qt::FocusReason reason) {
+  const std::vector<QWidget*> order = TabOrder();
+  std::vector<bool> stops;
+  std::optional<std::size_t> at;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    stops.push_back(IsTabStop(order[i]));
+    if (order[i] == from)
+      at = i;
+  }
+  if (const auto next = NextInTabOrder(stops, at, forward, stops_only))
+    order[*next]->setFocus(reason);
+}
+
+bool TOrvaneFm::focusNextPrevChild(bool next) {
+  // Tab and Shift+Tab: through the tab stops, wrapping; a radio button is a
+  // stop only while it is checked.
+  MoveFocus(QApplication::focusWidget(), next, true,
+            next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
+}
+
+bool TOrvaneFm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    auto* w = qobject_cast<QWidget*>(watched);
+    const bool button = qobject_cast<QAbstractButton*>(watched) != nullptr;
+    const Qt::KeyboardModifiers mods = Modifiers(*key);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    // Enter presses a push button only with no modifier held.
+    if (enter && mods != Qt::NoModifier && qobject_cast<QPushButton*>(watched))
+      return true;
+    // Arrows on a radio button, the check box or a push button move the focus
+    // to the next or previous control in tab order, stop or not.
+    if (button && mods == Qt::NoModifier) {
+      switch (key->key()) {
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+          MoveFocus(w, true, false, Qt::TabFocusReason);
+          return true;
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+          MoveFocus(w, false, false, Qt::TabFocusReason);
+          return true;
+        default:
+          break;
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TOrvaneFm::keyPressEvent(QKeyEvent* event) {
+  // Enter that no control kept for itself presses the default button.
+  const Qt::KeyboardModifiers mods = Modifiers(*event);
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+    BitBtn1->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void TOrvaneFm::BitBtn1Click() {
+  Guarded([this] {
+    // The mode buttons form one group: at most one is checked.
+    const UpdateMode mode = RBage->isChecked()     ? UpdateMode::kAge
+                            : RbBirth->isChecked() ? UpdateMode::kBirth
+                            : RBEvent->isChecked() ? UpdateMode::kEvent
+                                                   : UpdateMode::kNone;
+    const std::string birth = Birth->Text(), event = Event->Text();
+    const std::string years = Years->Text(), months = Months->Text(), days = Days->Text();
+    const UpdateOutcome outcome =
+        RunUpdateCommand(mode, {birth, event, years, months, days}, settings_, clock_);
+    // An error ends the command here: the answer keeps its text, nothing is
+    // copied, and the guard shows the message.
+    if (!outcome.ok())
+      ThrowConversionError(*outcome.error);
+    if (outcome.result.kind != UpdateResult::Kind::None) {
+      const QString answer = QString::fromStdString(AnswerText(outcome.result));
+      if (Answer->text() != answer)
+        Answer->setText(answer);
+    }
+    if (AutoCopy->isChecked()) {
+      Answer->selectAll();
+      Answer->copy();
+    }
+  });
+}
+
+void TOrvaneFm::Button1Click() {
+  Guarded([] {
+    if (AboutBox)
+      AboutBox->ShowBox();
+  });
+}
+
+void TOrvaneFm::CloseButtonClick() {
+  Guarded([this] { close(); });
+}
+
+void TOrvaneFm::closeEvent(QCloseEvent* event) {
+  // Closing the main window ends the program, also while the about box shows.
+  event->accept();
+  Q_EMIT Closed();
+}
+
+void TOrvaneFm::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || !AboutBox)
+    return;
+  // Minimising the main window minimises the whole program, the about box too.
+  if (isMinimized()) {
+    if (AboutBox->isVisible()) {
+      about_hidden_with_main_ = true;
+      AboutBox->hide();
+    }
+  } else if (about_hidden_with_main_) {
+    about_hidden_with_main_ = false;
+    AboutBox->show();
+  }
+}
+
+bool TOrvaneFm::event(QEvent* event) {
+  if (event->type() == QEvent::ApplicationPaletteChange && content_ != nullptr)
+    ApplyColours();  // the desktop's colours changed
+  const bool handled = QWidget::event(event);
+  // A window manager tells the frame only once it has framed the shown
+  // window; then the client area is made what the outer size leaves, once.
+  if (!outer_geometry_applied_ && isVisible() &&
+      (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+       event->type() == QEvent::Show)) {
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.width() > 0 || frame.height() > 0) {
+      outer_geometry_applied_ = true;
+      ApplyOuterGeometry();
+    }
+  }
+  return handled;
+}
+
+void TOrvaneFm::ApplyOuterGeometry() {
+  // The stored size is the outer size, frame and caption included; the client
+  // area is what remains of it (all of it while no frame is known).
+  const QSize frame = frameGeometry().size() - geometry().size();
+  resize(kOuterGeometry.width() - frame.width(), kOuterGeometry.height() - frame.height());
+  move(kOuterGeometry.topLeft());
+}
+
+}  // namespace orvane::win

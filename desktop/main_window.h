@@ -1,0 +1,123 @@
+// The main window: entry fields for a date of birth, a date of an event and
+// an age, the choice of what to calculate, the answer box, Auto Copy, and the
+// Update, About and Close buttons.
+//
+// The window only lays out and routes: the Update button hands the texts of
+// the entry fields and the checked mode to the Update command of the
+// reckoning library and shows what it gives, and the masked entry fields keep
+// their cells in a model of their own.
+#pragma once
+
+#include <QLineEdit>
+#include <QWidget>
+
+#include <utility>
+#include <vector>
+
+#include "reckoning/clock.h"
+#include "reckoning/conversions.h"
+#include "reckoning/update_command.h"
+#include "desktop/form_style.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+
+namespace orvane::win {
+
+class TMaskEdit;
+
+// The answer box: selects its whole text whenever it receives the focus
+// other than by a mouse click (or the window coming back). A character typed
+// with Alt or Super held is a shortcut, never text.
+class AnswerEdit final : public QLineEdit {
+  Q_OBJECT
+ public:
+  using QLineEdit::QLineEdit;
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
+class TOrvaneFm final : public QWidget {
+  Q_OBJECT
+ public:
+  // The window in `font` (every control takes it), laid out for it.
+  TOrvaneFm(TFormatSettings settings, const Clock& clock, const QFont& font = FormFont());
+  ~TOrvaneFm() override;
+
+  // The controls, in declared order.
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label3 = nullptr;
+  TMaskEdit* Birth = nullptr;
+  TMaskEdit* Event = nullptr;
+  TMaskEdit* Years = nullptr;
+  QPushButton* BitBtn1 = nullptr;
+  AnswerEdit* Answer = nullptr;
+  QRadioButton* RBage = nullptr;
+  QRadioButton* RbBirth = nullptr;
+  QLabel* Label4 = nullptr;
+  QLabel* Label5 = nullptr;
+  TMaskEdit* Months = nullptr;
+  QLabel* Label6 = nullptr;
+  TMaskEdit* Days = nullptr;
+  QLabel* Label7 = nullptr;
+  QCheckBox* AutoCopy = nullptr;
+  QRadioButton* RBEvent = nullptr;
+  QPushButton* Button1 = nullptr;
+  QPushButton* CloseButton = nullptr;
+  QFrame* Panel1 = nullptr;
+
+  // The click handlers.
+  void BitBtn1Click();
+  void Button1Click();
+  void CloseButtonClick();
+
+  // Every control that can take the focus, in tab order.
+  std::vector<QWidget*> TabOrder() const;
+
+  // The factor by which the designed coordinates are scaled in the window's
+  // font: 1 at the design's text height (see form_layout.h).
+  double Scale() const { return scale_; }
+
+  // Every control with its designed rectangle, in stacking order.
+  std::vector<std::pair<QWidget*, QRect>> DesignedControls() const;
+
+ Q_SIGNALS:
+  // The window has closed; the application object ends the program on it.
+  void Closed();
+
+ protected:
+  bool focusNextPrevChild(bool next) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  bool IsTabStop(QWidget* w) const;
+  // Moves the focus from `from` along the tab order; `stops_only` skips
+  // controls that are no tab stop.
+  void MoveFocus(QWidget* from, bool forward, bool stops_only, Qt::FocusReason reason);
+  void ApplyOuterGeometry();
+  // The window's colours from the palette's roles.
+  void ApplyColours();
+  // Places every control for the window's font.
+  void LayOut();
+
+  const TFormatSettings settings_;
+  const Clock& clock_;
+  double scale_ = 1.0;
+  QScrollArea* scroll_ = nullptr;
+  QWidget* content_ = nullptr;
+  bool outer_geometry_applied_ = false;
+  bool about_hidden_with_main_ = false;
+};
+
+}  // namespace orvane::win

@@ -1,0 +1,379 @@
+#include "desktop/masked_edit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStringView>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QWindow>
+
+#include <algorithm>
+
+#include "desktop/error_box.h"
+#include "desktop/form_style.h"
+
+namespace orvane::win {
+namespace {
+
+bool IsCtrlLetter(const QKeyEvent& key) {
+  return (Modifiers(key) & Qt::ControlModifier) && key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z;
+}
+
+// The widget of the top-level `window` that a mouse press at `pos` gives the
+// focus to, picked as Qt picks it: the innermost enabled widget under the
+// pointer that takes the focus by a click (or its focus proxy). Null when the
+// press moves no focus.
+QWidget* ClickFocusTarget(QWidget* window, QPoint pos) {
+  QWidget* w = window->childAt(pos);
+  if (w == nullptr)
+    w = window;
+  for (; w != nullptr; w = w->parentWidget()) {
+    QWidget* proxy = w;
+    while (proxy->focusProxy() != nullptr)
+      proxy = proxy->focusProxy();
+    if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus) &&
+        (proxy->focusPolicy() & Qt::ClickFocus)) {
+      return proxy;
+    }
+    if (w->isWindow() || proxy->hasFocus())
+      return nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TMaskEdit::TMaskEdit(const QString& editMask, char dateSeparator, QWidget* parent)
+    : QLineEdit(parent), model_(editMask.toStdString(), dateSeparator) {
+  // Every key, click and drop goes to the model or nowhere: no input
+  // methods, no drag and drop, no context menu with its own paste.
+  setMaxLength(model_.Size());
+  setAttribute(Qt::WA_InputMethodEnabled, false);
+  setAcceptDrops(false);
+  setDragEnabled(false);
+  setContextMenuPolicy(Qt::NoContextMenu);
+  ShowModel();
+}
+
+QFont TMaskEdit::CellFont(const QFont& font) {
+  QFont spaced = font;
+  const int spacing = std::max(1, qRound(FormTextHeight(font) / double(kDesignedTextHeight)));
+  spaced.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+  // Glyphs on whole pixels: a small separator such as "." is then a solid
+  // dot rather than a faint blur between the blanks.
+  spaced.setHintingPreference(QFont::PreferFullHinting);
+  return spaced;
+}
+
+TMaskEdit::~TMaskEdit() {
+  if (filtering_ && qApp != nullptr)
+    qApp->removeEventFilter(this);
+}
+
+void TMaskEdit::SetStartText(std::string_view text) {
+  model_.SetText(text);
+  ShowModel();
+}
+
+bool TMaskEdit::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    // Keys the field uses are not taken as shortcuts of the window; the line
+    // edit's own shortcuts (undo, select all, cut and paste) do not exist.
+    bool keep = false;
+    Guarded([&] { keep = KeepsKey(*static_cast<QKeyEvent*>(event)); });
+    event->setAccepted(keep);
+    return true;
+  }
+  return QLineEdit::event(event);
+}
+
+bool TMaskEdit::KeepsKey(const QKeyEvent& key) const {
+  if (Modifiers(key) & (Qt::AltModifier | Qt::MetaModifier))
+    return false;
+  switch (key.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return false;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+      return model_.Changed();
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+    case Qt::Key_Insert:
+      return true;
+    default:
+      return IsCtrlLetter(key) || !key.text().isEmpty();
+  }
+}
+
+void TMaskEdit::keyPressEvent(QKeyEvent* event) {
+  bool used = true;
+  Guarded([&] {
+    used = HandleKey(*event);
+    ShowModel();
+  });
+  event->setAccepted(used);
+}
+
+bool TMaskEdit::HandleKey(const QKeyEvent& key) {
+  const Qt::KeyboardModifiers mods = Modifiers(key);
+  if (mods & (Qt::AltModifier | Qt::MetaModifier))
+    return false;
+  const bool shift = mods & Qt::ShiftModifier;
+  const bool ctrl = mods & Qt::ControlModifier;
+  switch (key.key()) {
+    case Qt::Key_Left:
+      return Finish(model_.Left(shift));
+    case Qt::Key_Right:
+      return Finish(model_.Right(shift));
+    case Qt::Key_Home:
+      return Finish(model_.Home(shift));
+    case Qt::Key_End:
+      return Finish(model_.End(shift));
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      return true;  // nothing to do, and nothing for the window either
+    case Qt::Key_Delete:
+      return Finish(model_.Delete());  // Shift+Delete too: no cut
+    case Qt::Key_Backspace:
+      return Finish(model_.Backspace());
+    case Qt::Key_Insert:
+      if (ctrl) {
+        const std::string copied = model_.CopyText();
+        if (!copied.empty()) {
+          QGuiApplication::clipboard()->setText(
+              QString::fromLatin1(copied.data(), static_cast<qsizetype>(copied.size())));
+        }
+      } else if (shift) {
+        const QString pasted = QGuiApplication::clipboard()->text();
+        const QStringView view(pasted);
+        return Finish(
+            model_.Paste(std::u16string_view(view.utf16(), static_cast<std::size_t>(view.size()))));
+      }
+      return true;  // plain Insert: the field always overwrites
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+      KeyOutcome outcome = KeyOutcome::Handled;
+      Validating([&] { outcome = model_.Enter(); });
+      return Finish(outcome);
+    }
+    case Qt::Key_Escape:
+      return Finish(model_.Escape());
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return false;
+    default:
+      break;
+  }
+  if (ctrl) {
+    // Ctrl+letter types its control character (Ctrl+C is U+0003), which the
+    // field rejects: Ctrl+C, Ctrl+V and Ctrl+X are no clipboard commands.
+    if (IsCtrlLetter(key))
+      return Finish(model_.TypeChar(char32_t(key.key() - Qt::Key_A + 1)));
+    return false;
+  }
+  const QList<uint> typed = key.text().toUcs4();
+  if (typed.isEmpty())
+    return false;
+  for (const uint c : typed)
+    Finish(model_.TypeChar(char32_t(c)));
+  return true;
+}
+
+bool TMaskEdit::Finish(KeyOutcome outcome) {
+  if (outcome == KeyOutcome::Beep)
+    QApplication::beep();
+  return outcome != KeyOutcome::PassOn;
+}
+
+template <class Body>
+bool TMaskEdit::Validating(Body body) {
+  bool passed = false;
+  Guarded([&] {
+    try {
+      body();
+      passed = true;
+    } catch (const EDBEditError&) {
+      // The caret is on the first unfilled required cell: show it, beep, and
+      // let the error box tell why. The focus comes back to this field.
+      ShowModel();
+      QApplication::beep();
+      refocusing_ = true;
+      throw;
+    }
+  });
+  // An error box that never took the focus away gives none back.
+  if (!passed && hasFocus())
+    refocusing_ = false;
+  ShowModel();
+  return passed;
+}
+
+bool TMaskEdit::focusNextPrevChild(bool next) {
+  // Tab and Shift+Tab: a changed field that fails keeps the focus.
+  if (hasFocus() && !Validating([this] { model_.Validate(); }))
+    return true;
+  return QLineEdit::focusNextPrevChild(next);
+}
+
+bool TMaskEdit::eventFilter(QObject* watched, QEvent* event) {
+  // Installed while the field has the focus. A mouse press reaches the window
+  // before Qt moves the focus to the control under the pointer; a changed
+  // field validates first, and on failure the press is dropped, so that the
+  // focus stays and the control is not clicked.
+  bool swallow = false;
+  Guarded([&] {
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick) {
+      return;
+    }
+    QWidget* top = window();
+    if (watched != top->windowHandle() || !hasFocus() || !model_.Changed())
+      return;
+    const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+    QWidget* target = ClickFocusTarget(top, pos);
+    if (target != nullptr && target != this) {
+      swallow = !Validating([this] { model_.Validate(); });
+    }
+  });
+  return swallow || QLineEdit::eventFilter(watched, event);
+}
+
+void TMaskEdit::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  Guarded([&] {
+    if (refocusing_) {
+      refocusing_ = false;
+      model_.FocusIn(FocusReason::Restored);
+    } else {
+      switch (event->reason()) {
+        case Qt::TabFocusReason:
+          model_.FocusIn(FocusReason::Tab);
+          break;
+        case Qt::BacktabFocusReason:
+          model_.FocusIn(FocusReason::Backtab);
+          break;
+        case Qt::MouseFocusReason:
+          model_.FocusIn(FocusReason::Mouse);
+          break;
+        case Qt::PopupFocusReason:
+          // A popup closed: the focus was never away from the window.
+          model_.FocusIn(FocusReason::Restored);
+          break;
+        default:
+          model_.FocusIn(FocusReason::Other);
+          break;
+      }
+    }
+    if (!filtering_) {
+      qApp->installEventFilter(this);
+      filtering_ = true;
+    }
+    ShowModel();
+  });
+}
+
+void TMaskEdit::focusOutEvent(QFocusEvent* event) {
+  Guarded([&] {
+    if (filtering_) {
+      qApp->removeEventFilter(this);
+      filtering_ = false;
+    }
+  });
+  QLineEdit::focusOutEvent(event);
+}
+
+void TMaskEdit::inputMethodEvent(QInputMethodEvent* event) {
+  event->ignore();
+}
+
+void TMaskEdit::mousePressEvent(QMouseEvent* event) {
+  Guarded([&] {
+    press_cell_ = cursorPositionAt(event->position().toPoint());
+    model_.ClickCell(press_cell_);
+    ShowModel();
+  });
+  event->accept();
+}
+
+void TMaskEdit::mouseDoubleClickEvent(QMouseEvent* event) {
+  mousePressEvent(event);
+}
+
+void TMaskEdit::mouseMoveEvent(QMouseEvent* event) {
+  Guarded([&] {
+    if (!(event->buttons() & Qt::LeftButton))
+      return;
+    model_.SelectCells(press_cell_, cursorPositionAt(event->position().toPoint()));
+    ShowModel();
+  });
+  event->accept();
+}
+
+void TMaskEdit::mouseReleaseEvent(QMouseEvent* event) {
+  // Nothing: no selection clipboard, no middle-button paste.
+  event->accept();
+}
+
+void TMaskEdit::paintEvent(QPaintEvent* event) {
+  QLineEdit::paintEvent(event);
+  // Where the line edit puts its text: inside its contents and text margins,
+  // two pixels in, vertically centred; all of it shows, since the field is
+  // as wide as its cells.
+  QStyleOptionFrame panel;
+  initStyleOption(&panel);
+  const QRect r = style()
+                      ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
+                      .marginsRemoved(textMargins());
+  const QFontMetrics fm = fontMetrics();
+  const int baseline = r.y() + (r.height() - fm.height() + 1) / 2 + fm.ascent();
+  const int left = r.x() + 2;
+  const std::string shown = model_.Display();
+  const QString text = QString::fromLatin1(shown.data(), static_cast<qsizetype>(shown.size()));
+  if (fm.horizontalAdvance(text) > r.width() - 2 * 2)
+    return;  // scrolled within a field too narrow for it: the cells stand elsewhere
+  QFont bold = font();
+  bold.setBold(true);
+  const QFontMetrics bold_fm(bold);
+  QPainter painter(this);
+  painter.setFont(bold);
+  // The highlight as the line edit draws it: the caret cell is selected too.
+  const int sel_start = hasSelectedText() ? selectionStart() : -1;
+  const int sel_end = hasSelectedText() ? selectionEnd() : -1;
+  for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
+    if (shown[static_cast<std::size_t>(i)] != model_.Separator())
+      continue;
+    const QString cell = text.mid(i, 1);
+    const int x = left + fm.horizontalAdvance(text.left(i)) +
+                  (fm.horizontalAdvance(cell) - bold_fm.horizontalAdvance(cell)) / 2;
+    const bool selected = i >= sel_start && i < sel_end;
+    painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter.drawText(QPoint(x, baseline), cell);
+  }
+}
+
+void TMaskEdit::ShowModel() {
+  const std::string shown = model_.Display();
+  const QString text = QString::fromLatin1(shown.data(), static_cast<qsizetype>(shown.size()));
+  if (QLineEdit::text() != text)
+    QLineEdit::setText(text);
+  if (model_.SelLength() == 0) {
+    setCursorPosition(model_.CursorPosition());
+  } else {
+    setSelection(model_.SelectionAnchor(), model_.CursorPosition() - model_.SelectionAnchor());
+  }
+}
+
+}  // namespace orvane::win

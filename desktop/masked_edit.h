@@ -1,0 +1,95 @@
+// The masked entry field: a line edit that shows a `MaskModel` and hands it
+// every key, click and focus change.
+//
+// The widget keeps no cells and does no parsing of its own. After each key it
+// shows the model: the cells as text, the caret cell as a one-character
+// selection, the end position as a plain cursor. A key that the model rejects
+// beeps; one that it passes on (Enter or Escape in an unchanged field) goes on
+// to the window.
+//
+// A changed field is validated when the focus is about to move from it to
+// another control of its window, by Tab, Shift+Tab or a mouse click, and when
+// Enter is pressed in it. When that fails the focus stays (the move does not
+// happen), the caret goes to the first unfilled required cell, the system
+// beeps and the error box shows `EDBEditError`. A move of the focus to another
+// window validates nothing.
+#pragma once
+
+#include <QFont>
+#include <QLineEdit>
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+#include "form/mask_model.h"
+
+class QEvent;
+class QFocusEvent;
+class QInputMethodEvent;
+class QKeyEvent;
+class QMouseEvent;
+class QPaintEvent;
+
+namespace orvane::win {
+
+class TMaskEdit : public QLineEdit {
+  Q_OBJECT
+ public:
+  // A field of the cells of `editMask` (such as "!99/99/0000;1;_"), showing
+  // `dateSeparator` in its separator cells. Throws `Exception` for a mask
+  // that the model does not know.
+  TMaskEdit(const QString& editMask, char dateSeparator, QWidget* parent = nullptr);
+  ~TMaskEdit() override;
+
+  // `font` with its characters spaced one pixel (at the design's text
+  // height) apart, so that every cell shows on its own: blanks do not run
+  // into one line, and a low separator such as "." stands out between them.
+  static QFont CellFont(const QFont& font);
+
+  // The text value, read by the Update command.
+  std::string Text() const { return model_.Text(); }
+
+  // Lays the start text into the cells without validation.
+  void SetStartText(std::string_view text);
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // Draws the separator cells once more in the bold face of the field's
+  // font, so that a small separator such as "." stands out between the
+  // blanks.
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // Hands a key to the model; returns false when the key goes on to the
+  // window.
+  bool HandleKey(const QKeyEvent& key);
+  // Whether the field wants `key` for itself rather than as a shortcut.
+  bool KeepsKey(const QKeyEvent& key) const;
+  // Beeps for a rejected key; tells whether the key was used.
+  static bool Finish(KeyOutcome outcome);
+  // Runs a validation of the model (before the focus leaves, or Enter); on
+  // failure shows the caret, beeps and shows the error box. Returns whether
+  // it passed.
+  template <class Body>
+  bool Validating(Body body);
+  // Shows the model's cells and highlight.
+  void ShowModel();
+
+  MaskModel model_;
+  int press_cell_ = 0;       // where the mouse button went down
+  bool refocusing_ = false;  // the focus comes back after a failed validation
+  bool filtering_ = false;   // watching the window's mouse presses
+};
+
+}  // namespace orvane::win

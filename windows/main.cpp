@@ -1,5 +1,0 @@
-#include "windows/application.h"
-
-int main(int argc, char** argv) {
-  return orvane::win::RunOrvane(argc, argv);
-}
