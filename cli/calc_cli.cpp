@@ -156,7 +156,7 @@ int RunSingle(std::span<const std::string_view> args, std::ostream& out, std::os
   for (const TwoDigitYear& t : outcome.TwoDigitYears())
     err << TwoDigitYearWarning(t.text, t.year) << "\n";
   if (!outcome.ok()) {
-    err << MessageOf(*outcome.error) << ".\n";
+    err << ShownMessageOf(*outcome.error) << "\n";
     return kConversionError;
   }
   if (gedcom) {
