@@ -213,6 +213,7 @@ Report Reckon(const Request& request, ByteSource& input, ByteSink& output) {
 
     const unsigned jobs = request.jobs ? request.jobs : AvailableCores();
     PositionedSource* const positioned = utf16 ? nullptr : source->Positioned();
+    bool parallel_done = false;
     if (jobs > 1 && positioned) {
       ParallelOptions parallel;
       parallel.threads = jobs;
@@ -223,9 +224,11 @@ Report Reckon(const Request& request, ByteSource& input, ByteSink& output) {
       parallel.max_record = limits.max_record;
       // The workers read their own stretches of the input, from where the
       // header's reading ended.
-      ReckonRowsInParallel(*positioned, reader.Consumed(), positioned->Size(), reader.NextLine(),
-                           reader.Delimiter(), plan, output, *writer, tally, parallel);
-    } else {
+      parallel_done = ReckonRowsInParallel(*positioned, reader.Consumed(), positioned->Size(),
+                                           reader.NextLine(), reader.Delimiter(), plan, output,
+                                           *writer, tally, parallel);
+    }
+    if (!parallel_done) {  // one thread, or no other thread could be started
       RowReckoner rows(plan);
       while (reader.Next())
         rows.Row(reader, *writer, tally);

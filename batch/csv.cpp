@@ -112,7 +112,8 @@ CsvReader::CsvReader(ByteSource& source, std::optional<char> delimiter, Limits l
       limits_(limits),
       delimiter_(delimiter.value_or(',')),
       detect_(!delimiter.has_value()) {
-  limits_.block = std::max<std::size_t>(limits_.block, 1);
+  limits_.block = std::clamp<std::size_t>(limits_.block, 1, Limits::kMaxLimit);
+  limits_.max_record = std::min(limits_.max_record, Limits::kMaxLimit);
 }
 
 CsvReader CsvReader::ForBody(ByteSource& source, char delimiter, Limits limits) {
@@ -176,11 +177,15 @@ bool CsvReader::Fill() {
     begin_ = 0;
     end_ = pending;
   }
+  // A record that goes on is read in blocks as long as what it has so far,
+  // so that it is scanned again from its start only a few times: a long
+  // record costs time in proportion to its length.
+  const std::size_t want = std::max(limits_.block, std::min(pending, limits_.max_record + 2));
   // Room past what is read for the LF that ends the plain scan, and for the
   // slack that may be read past the last record.
-  if (buffer_.size() < end_ + limits_.block + kRawSlack)
-    buffer_.resize(end_ + limits_.block + kRawSlack);
-  const std::size_t got = source_.Read(buffer_.data() + end_, limits_.block);
+  if (buffer_.size() < end_ + want + kRawSlack)
+    buffer_.resize(end_ + want + kRawSlack);
+  const std::size_t got = source_.Read(buffer_.data() + end_, want);
   end_ += got;
   read_total_ += got;
   buffer_[end_] = '\n';
