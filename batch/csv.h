@@ -214,6 +214,34 @@ class CsvReader {
   enum class Scan { kRecord, kBlankLine, kNeedMore };
 
   Scan ScanRecord();
+  // A record of plain fields that the buffer holds to its line end, without
+  // a NUL or a field that starts with a quote (a quote further on in a field
+  // is an ordinary character); nullopt for any other, which takes
+  // `ScanQuoted`, the scan of every record.
+  std::optional<Scan> ScanUnquoted();
+  Scan ScanQuoted();
+  // Adds the plain fields from `value_begin` that a delimiter ends, eight
+  // bytes at a time, and returns where the plain text stops: at an LF, a
+  // NUL, a quote, or the end of the buffer (at the LF kept past it), with
+  // `value_begin` at the start of the field it stops in.
+  std::size_t PlainStop(std::size_t& value_begin);
+  // How one field of the quoted scan ended, and where the next begins.
+  struct FieldScan {
+    enum Ended { kDelimiter, kLineEnd, kInputEnd, kNeedMore } ended;
+    std::size_t next = 0;       // after its delimiter or line end
+    std::size_t value_end = 0;  // the record's end (kLineEnd, kInputEnd)
+    std::string_view line_end = {};
+  };
+  FieldScan QuotedField(std::size_t opening, std::uint64_t& newlines);
+  FieldScan UnquotedField(std::size_t begin);
+  // The one rule of line ends, for every field: an LF at `lf` ends the
+  // record, and a CR just before it (after the field's `value_begin`) is
+  // part of the line end; a CR anywhere else is an ordinary character.
+  struct LineEndAt {
+    std::size_t value_end;
+    std::string_view text;  // "\n" or "\r\n"
+  };
+  LineEndAt EndOfLine(std::size_t value_begin, std::size_t lf) const;
   // Takes the record from `begin_` to `record_end`, before its line end; the
   // next record starts at `next`.
   Scan Finish(std::size_t record_end, std::size_t next, std::string_view line_end,
