@@ -76,10 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const orvane::UpdateOutcome outcome = orvane::RunUpdateCommand(
       orvane::UpdateMode::kEvent, {text, "", "0", "0", "0"}, settings, kToday);
   FUZZ_CHECK(outcome.ok(), orvane::fuzz::Escaped(text));
+  // (The reckoning's February has 28 days: from a 29 February an age of 0
+  // reaches 1 March.)
+  const bool leap_day = d.month == 2 && d.day == 29;
   const std::string answer =
-      "Abt " + TwoDigits(static_cast<unsigned>(d.day)) + " " +
-      std::string(orvane::LongMonthNames[static_cast<std::size_t>(d.month - 1)]) + " " +
-      TwoDigits(static_cast<unsigned>(d.year / 100)) +
+      "Abt " + (leap_day ? std::string("01") : TwoDigits(static_cast<unsigned>(d.day))) + " " +
+      std::string(orvane::LongMonthNames[static_cast<std::size_t>(leap_day ? 2 : d.month - 1)]) +
+      " " + TwoDigits(static_cast<unsigned>(d.year / 100)) +
       TwoDigits(static_cast<unsigned>(d.year % 100));
   FUZZ_CHECK(orvane::AnswerText(outcome.result) == answer,
              orvane::fuzz::Escaped(text) + " answered " + orvane::AnswerText(outcome.result));
