@@ -6,6 +6,7 @@
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -215,8 +216,9 @@ bool ReckonRowsInParallel(PositionedSource& input, std::uint64_t body_start, std
                           std::uint64_t first_line, char delimiter, const RowPlan& plan,
                           ByteSink& sink, CsvWriter& writer, RowTally& tally,
                           const ParallelOptions& options) {
-  ParallelRun run(input, body_start, body_end, delimiter, writer.LineEnd(), plan, options);
-  if (run.Start(std::max(options.threads, 1u)) == 0)
+  std::optional<ParallelRun> run;
+  run.emplace(input, body_start, body_end, delimiter, writer.LineEnd(), plan, options);
+  if (run->Start(std::max(options.threads, 1u)) == 0)
     return false;
 
   // The writer's own reading, of what no accepted chunk covers: from where
@@ -245,8 +247,16 @@ bool ReckonRowsInParallel(PositionedSource& input, std::uint64_t body_start, std
     line = own.NextLine();
   };
 
-  for (std::uint64_t k = 0; k < run.Count(); ++k) {
-    Slot& slot = run.Take(k);
+  for (std::uint64_t k = 0; k < run->Count(); ++k) {
+    Slot* taken = nullptr;
+    try {
+      taken = &run->Take(k);
+    } catch (const std::bad_alloc&) {
+      // A worker ran out of memory: the threads and their room are given
+      // back, and the writer reads the rest on its own.
+      break;
+    }
+    Slot& slot = *taken;
     if (slot.bounds.from != expected) {
       // The guess was wrong, or the reading before ran past the chunk's
       // start: read on from where the record starts, to the chunk's end.
@@ -269,8 +279,9 @@ bool ReckonRowsInParallel(PositionedSource& input, std::uint64_t body_start, std
       if (expected < slot.bounds.to)
         read_own_to(slot.bounds.to);
     }
-    run.Release(k);
+    run->Release(k);
   }
+  run.reset();
   // The end of the input ends a record left unfinished (and reads what
   // came after the end the batch began with).
   read_own_to(std::numeric_limits<std::uint64_t>::max());

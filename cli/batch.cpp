@@ -1,7 +1,7 @@
 #include "cli/batch.h"
 
 #include <array>
-#include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -237,14 +237,16 @@ int RunBatch(std::span<const std::string_view> args, std::istream& in, std::ostr
 
   // Where a message about the input says which input it is.
   const std::string input_name = o.input ? *o.input + ": " : "";
-  // Input in memory (a test's) is read as a stream; a file, or the
-  // standard input, through one opening.
+  // A file, or the standard input, is read through one opening; a stream
+  // of the caller's own (a test's, the page's) as a stream.
   std::optional<StreamSource> stream_source;
   std::unique_ptr<InputFile> file;
-  if (env.input && !o.input)
-    stream_source.emplace(in);
+  if (o.input)
+    file = InputFile::Open(*o.input);
+  else if (&in == &std::cin)
+    file = InputFile::StandardInput();
   else
-    file = o.input ? InputFile::Open(*o.input) : InputFile::StandardInput();
+    stream_source.emplace(in);
   ByteSource& source = file ? static_cast<ByteSource&>(*file) : *stream_source;
 
   const std::unique_ptr<OutputTarget> target = OpenOutput(o.output, out);

@@ -1,6 +1,7 @@
 #include "cli/gedcom_command.h"
 
 #include <array>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -144,7 +145,7 @@ Options ParseOptions(std::span<const std::string_view> args) {
 }  // namespace
 
 int RunGedcom(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
-              std::ostream& err, const Environment& env) {
+              std::ostream& err, const Environment&) {
   const Options o = ParseOptions(args);
   if (o.help) {
     out << kUsage;
@@ -157,8 +158,10 @@ int RunGedcom(std::span<const std::string_view> args, std::istream& in, std::ost
   // input from a pipe) is kept for that. A file, or the standard input, is
   // opened once (batch/platform.h); input in memory (a test's) is a stream.
   std::unique_ptr<batch::InputFile> file;
-  if (o.input || !env.input)
-    file = o.input ? batch::InputFile::Open(*o.input) : batch::InputFile::StandardInput();
+  if (o.input)
+    file = batch::InputFile::Open(*o.input);
+  else if (&in == &std::cin)
+    file = batch::InputFile::StandardInput();
   std::optional<batch::InputStreamBuf> file_buffer;
   std::optional<std::istream> file_stream;
   std::istringstream kept;

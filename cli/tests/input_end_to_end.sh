@@ -3,7 +3,8 @@
 # waits on a named pipe as its output: truncated, renamed, replaced, grown.
 # Each must end with status 2 and "the input changed while it was read", an
 # --output file untouched. And a regular file on standard input, read where
-# the shell left it, answers as --input does at any --jobs.
+# the shell left it, answers as --input does at any --jobs; and a batch
+# that may not start threads answers as one thread does.
 set -u
 calc=$1
 work=$(mktemp -d)
@@ -107,6 +108,29 @@ if [[ -r /proc/self/status ]]; then
   done
   [[ -s proc1.txt ]] && cmp -s <(cut -f1 proc1.txt) <(cut -f1 proc8.txt) ||
     fail "/proc file: --jobs 8 read other rows than --jobs 1"
+fi
+
+# Threads or memory for them that cannot be had: the batch gives the
+# answers of one thread, with fewer threads or none but its own. (Not under
+# AddressSanitizer, whose shadow memory no small limit allows.)
+head -n 100001 rows.csv >few.csv
+LC_ALL=C "$calc" batch age --jobs 1 --input few.csv >want.csv 2>/dev/null
+if ! grep -qa AddressSanitizer "$calc"; then
+  for limit in 40000 100000 200000; do
+    (ulimit -v "$limit" && LC_ALL=C exec "$calc" batch age --jobs 15 --input few.csv) \
+      >got.csv 2>err.txt
+    cmp -s want.csv got.csv || fail "ulimit -v $limit: [$(cat err.txt)]"
+  done
+fi
+# A limit of processes binds a user that is not root.
+if [[ $(id -u) == 0 ]] && command -v setpriv >/dev/null; then
+  chmod 0755 "$work" && chmod 0644 few.csv
+  for limit in 1 3; do
+    setpriv --reuid=65534 --regid=65534 --clear-groups \
+      bash -c 'ulimit -u "$1" && LC_ALL=C exec "$2" batch age --jobs 8 --input few.csv' _ \
+      "$limit" "$calc" >got.csv 2>err.txt
+    cmp -s want.csv got.csv || fail "ulimit -u $limit: [$(cat err.txt)]"
+  done
 fi
 
 if ((failures > 0)); then
