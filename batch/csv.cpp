@@ -292,7 +292,9 @@ CsvReader::LineEndAt CsvReader::EndOfLine(std::size_t value_begin, std::size_t l
   return {lf, "\n"};
 }
 
-std::size_t CsvReader::PlainStop(std::size_t& value_begin) {
+std::size_t CsvReader::PlainStop(std::size_t& field_begin) {
+  // Kept in a register while the scan runs, and handed back at its end.
+  std::size_t value_begin = field_begin;
   const char* const b = buffer_.data();
   const std::size_t n = end_;
   const char delimiter = delimiter_;
@@ -311,9 +313,12 @@ std::size_t CsvReader::PlainStop(std::size_t& value_begin) {
         if (b[at] == delimiter) {
           AddField(value_begin, at - value_begin, false);
           value_begin = at + 1;
-          if (b[value_begin] == '"')  // (the LF kept past the buffer is readable)
+          if (b[value_begin] == '"') {  // (the LF kept past the buffer is readable)
+            field_begin = value_begin;
             return value_begin;
+          }
         } else if (stops_plain_[static_cast<unsigned char>(b[at])]) {
+          field_begin = value_begin;
           return at;
         }
       }
@@ -323,8 +328,10 @@ std::size_t CsvReader::PlainStop(std::size_t& value_begin) {
     // The LF kept past the end of the buffer stops this at the latest.
     while (!stops_plain_[static_cast<unsigned char>(b[j])])
       ++j;
-    if (b[j] != delimiter)
+    if (b[j] != delimiter) {
+      field_begin = value_begin;
       return j;
+    }
     AddField(value_begin, j - value_begin, false);
     value_begin = ++j;
   }

@@ -220,11 +220,11 @@ class CsvReader {
   // `ScanQuoted`, the scan of every record.
   std::optional<Scan> ScanUnquoted();
   Scan ScanQuoted();
-  // Adds the plain fields from `value_begin` that a delimiter ends, eight
+  // Adds the plain fields from `field_begin` that a delimiter ends, eight
   // bytes at a time, and returns where the plain text stops: at an LF, a
   // NUL, a quote, or the end of the buffer (at the LF kept past it), with
-  // `value_begin` at the start of the field it stops in.
-  std::size_t PlainStop(std::size_t& value_begin);
+  // `field_begin` at the start of the field it stops in.
+  std::size_t PlainStop(std::size_t& field_begin);
   // How one field of the quoted scan ended, and where the next begins.
   struct FieldScan {
     enum Ended { kDelimiter, kLineEnd, kInputEnd, kNeedMore } ended;
