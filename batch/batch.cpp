@@ -214,7 +214,7 @@ Report Reckon(const Request& request, ByteSource& input, ByteSink& output) {
     const unsigned jobs = request.jobs ? request.jobs : AvailableCores();
     PositionedSource* const positioned = utf16 ? nullptr : source->Positioned();
     bool parallel_done = false;
-    if (jobs > 1 && positioned) {
+    if (jobs > 1 && positioned && reader.FieldCount() <= kMostFieldsInParallel) {
       ParallelOptions parallel;
       parallel.threads = jobs;
       if (request.chunk_bytes > 0) {

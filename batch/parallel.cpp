@@ -206,10 +206,11 @@ class ParallelRun {
 }  // namespace
 
 std::size_t ChunkWindow(unsigned threads) {
-  // Two chunks a thread and two more, so that a slow chunk at the head of
-  // the order leaves the other threads work; at most 32 (each slot holds the
-  // output of its chunk: about 32 × 0.5 MiB).
-  return std::min<std::size_t>(2 * std::size_t{threads} + 2, 32);
+  // Four chunks a thread and four more, so that a slow chunk at the head of
+  // the order (its thread put aside by other work of the machine) leaves
+  // the other threads work; at most 64 (each slot holds the output of its
+  // chunk, at most 0.5 MiB and most often a third of that).
+  return std::min<std::size_t>(4 * std::size_t{threads} + 4, 64);
 }
 
 bool ReckonRowsInParallel(PositionedSource& input, std::uint64_t body_start, std::uint64_t body_end,
@@ -218,7 +219,7 @@ bool ReckonRowsInParallel(PositionedSource& input, std::uint64_t body_start, std
                           const ParallelOptions& options) {
   std::optional<ParallelRun> run;
   run.emplace(input, body_start, body_end, delimiter, writer.LineEnd(), plan, options);
-  if (run->Start(std::max(options.threads, 1u)) == 0)
+  if (run->Start(std::clamp(options.threads, 1u, kMostThreads)) == 0)
     return false;
 
   // The writer's own reading, of what no accepted chunk covers: from where

@@ -38,6 +38,13 @@ struct ParallelOptions {
 // is held, whatever the number of threads.
 std::size_t ChunkWindow(unsigned threads);
 
+// The most threads the parallel reading starts, and the most fields of a
+// record it reads in parallel: a record of more is longer than a stretch,
+// so that no chunk would hold a whole one, and each thread's reader would
+// keep a table of its fields for nothing.
+inline constexpr unsigned kMostThreads = 64;
+inline constexpr std::size_t kMostFieldsInParallel = 16384;
+
 // Reckons the rows of `input` from `body_start` on (line `first_line`), of
 // which there were `body_end` - `body_start` bytes when the batch began,
 // with `plan`, writing them through `writer` (its delimiter and line end) to
