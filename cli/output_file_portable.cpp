@@ -162,6 +162,8 @@ class FileOutput final : public OutputTarget {
     g_slots[slot_].exists = 0;
   }
 
+  bool Direct() const override { return temp_.empty(); }
+
   void Abort() noexcept override {
     if (file_)
       std::fclose(file_);

@@ -227,6 +227,7 @@ class DirectFile final : public OutputTarget {
       throw FileError(CannotWrite(name_, errno));
   }
   void Commit() override { Complete(); }
+  bool Direct() const override { return true; }
   void Abort() noexcept override {
     if (fd_ >= 0)
       close(fd_);
@@ -247,6 +248,7 @@ class DescriptorOutput final : public OutputTarget {
   void Write(std::string_view bytes) override { WriteAll(fd_, bytes, name_); }
   void Complete() override {}
   void Commit() override {}
+  bool Direct() const override { return true; }
   void Abort() noexcept override {}
 
  private:
@@ -347,6 +349,8 @@ class ReplacedFile final : public OutputTarget {
       Fail(errno);
     Slot().exists = 0;
   }
+
+  bool Direct() const override { return false; }
 
   void Abort() noexcept override {
     if (fd_ >= 0)

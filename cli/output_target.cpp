@@ -27,6 +27,7 @@ class StandardOutput final : public OutputTarget {
   }
   void Complete() override { FinishStandardOutput(out_); }
   void Commit() override { FinishStandardOutput(out_); }
+  bool Direct() const override { return true; }
   void Abort() noexcept override {}
 
  private:

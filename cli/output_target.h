@@ -40,6 +40,9 @@ class OutputTarget : public ByteSink {
   // Ends the output: Complete, then a replaced file in its place.
   // Throws FileError when that fails; the file is then as it was before.
   virtual void Commit() = 0;
+  // Whether what is written goes out as it is written, with nothing to
+  // take back: standard output, a pipe, a device, a descriptor.
+  virtual bool Direct() const = 0;
   // Gives the output up: a file being replaced stays as it was (what went
   // into a pipe or to standard output cannot be taken back). The destructor
   // does this for an output that was never committed.
