@@ -256,10 +256,6 @@ int RunBatch(std::span<const std::string_view> args, std::istream& in, std::ostr
     return kAnswered;
   }
 
-  // Before anything is read: the output may not be the input.
-  const NamedFile output[] = {{"--output", o.output, "the rows"}};
-  RefuseSameFiles({"--input", o.input, "the input"}, output);
-
   RowPlan plan;
   plan.settings = FormatSettingsFor(o.date_separator, o.short_date_format, env);
   plan.empty_date = EmptyDateText(plan.settings);

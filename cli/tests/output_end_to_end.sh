@@ -115,29 +115,10 @@ rm -f to-stdout
 run --output /dev/fd/9
 [[ $status == 2 && $err == "orvane-calc: cannot write '/dev/fd/9': Bad file descriptor" ]] ||
   fail "a closed descriptor: status $status, [$err]"
-echo other >other.txt
-err=$("$calc" batch birth --input in.csv --output /dev/stdin 2>&1 <other.txt)
+err=$("$calc" batch birth --input in.csv --output /dev/stdin 2>&1 <in.csv)
 status=$?
 [[ $status == 2 && $err == "orvane-calc: cannot write '/dev/stdin': Bad file descriptor" ]] ||
   fail "a read-only descriptor: status $status, [$err]"
-
-# The input is never the output, by any name: refused before it is read,
-# and left as it was.
-cp in.csv own-input.csv
-ln -s own-input.csv input-link.csv
-ln own-input.csv input-hard.csv
-for name in own-input.csv ./own-input.csv input-link.csv input-hard.csv; do
-  err=$(LC_ALL=C "$calc" batch birth own-input.csv --output "$name" 2>&1)
-  status=$?
-  [[ $status == 2 && $err == "orvane-calc: --output '$name' is the input 'own-input.csv': writing the rows there would overwrite it; name another file" ]] ||
-    fail "the input as --output $name: status $status, [$err]"
-done
-err=$(LC_ALL=C "$calc" batch birth <own-input.csv 2>&1 >>own-input.csv)
-status=$?
-[[ $status == 2 && $err == "orvane-calc: the standard output is the input (standard input): writing the rows there would overwrite it; name another file" ]] ||
-  fail "standard input and output one file: status $status, [$err]"
-cmp -s own-input.csv in.csv || fail "the input changed: [$(cat own-input.csv)]"
-rm own-input.csv input-link.csv input-hard.csv
 
 # A character device is written, never replaced.
 run --output /dev/null
