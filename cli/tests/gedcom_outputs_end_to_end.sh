@@ -73,6 +73,13 @@ for name in - /dev/stdout; do
 done
 [[ $(cat my.ged) == "$tree" ]] || fail "standard output onto the tree changed it"
 
+# The copy through standard error appended to a log keeps the log.
+echo "earlier error" >err.log
+"$calc" gedcom my.ged --output r.csv --annotate /dev/stderr 2>>err.log
+[[ $? == 0 && $(head -1 err.log) == "earlier error" && $(sed -n 2p err.log) == "0 HEAD" ]] ||
+  fail "--annotate /dev/stderr 2>>err.log: [$(cat err.log)]"
+rm -f r.csv
+
 # Devices may take both outputs, and distinct files take one each.
 "$calc" gedcom my.ged --output /dev/null --annotate /dev/null ||
   fail "both outputs onto /dev/null refused"
