@@ -20,7 +20,8 @@ constexpr const char* kHelp =
     "  -h, --help     display this help and exit\n"
     "  -v, --version  output version information and exit\n"
     "\n"
-    "The options of Qt's applications, such as -platform NAME, are taken too.\n"
+    "The options of Qt's applications, such as -platform NAME, are taken too;\n"
+    "any other option is refused.\n"
     "orvane-calc gives the same answers on the command line.\n";
 
 constexpr const char* kVersion =
