@@ -1,7 +1,6 @@
 #include "cli/batch.h"
 
 #include <array>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +11,7 @@
 #include "cli/errors.h"
 #include "cli/options.h"
 #include "cli/output_target.h"
+#include "cli/standard_streams.h"
 
 namespace orvane::cli {
 using namespace batch;
@@ -248,7 +248,7 @@ int RunBatch(std::span<const std::string_view> args, std::istream& in, std::ostr
   std::unique_ptr<InputFile> file;
   if (o.input)
     file = InputFile::Open(*o.input);
-  else if (&in == &std::cin)
+  else if (&in == &StandardInput())
     file = InputFile::StandardInput();
   else
     stream_source.emplace(in);

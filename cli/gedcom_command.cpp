@@ -1,7 +1,6 @@
 #include "cli/gedcom_command.h"
 
 #include <array>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -13,6 +12,7 @@
 #include "cli/errors.h"
 #include "cli/options.h"
 #include "cli/output_target.h"
+#include "cli/standard_streams.h"
 
 #include "gedcom/annotate.h"
 #include "gedcom/reckon.h"
@@ -174,7 +174,7 @@ int RunGedcom(std::span<const std::string_view> args, std::istream& in, std::ost
   std::unique_ptr<batch::InputFile> file;
   if (o.input)
     file = batch::InputFile::Open(*o.input);
-  else if (&in == &std::cin)
+  else if (&in == &StandardInput())
     file = batch::InputFile::StandardInput();
   std::optional<batch::InputStreamBuf> file_buffer;
   std::optional<std::istream> file_stream;
