@@ -283,7 +283,7 @@ int RunBatch(std::span<const std::string_view> args, std::istream& in, std::ostr
   if (write_error)
     err << kProgramPrefix << write_error->what() << "\n";
   if (report.out_of_memory)
-    err << kProgramPrefix << "out of memory\n";
+    err << kProgramPrefix << kOutOfMemory << "\n";
   if (!report.Complete() || write_error)
     return kUsageError;
   if (report.failed > 0) {
