@@ -90,6 +90,9 @@ enum class WarningKind : std::uint8_t {
   kUnknownCharset,   // a CHAR the reader does not know
   kNotAPointer,      // HUSB, WIFE or CHIL without a pointer
   kNoSuchPerson,     // a pointer to a person not in the file
+  kRecordUnread,     // a record whose first line cannot be read, passed over
+  kHeaderRepaired,   // a record\'s first line read despite a blank or a mark
+  kIncomplete,       // no 0 TRLR at the end, or a last line cut
   kCount
 };
 inline constexpr std::size_t kWarningKinds = static_cast<std::size_t>(WarningKind::kCount);
@@ -105,6 +108,9 @@ inline constexpr std::array<std::string_view, kWarningKinds> kWarningTexts = {
     "character set not known",
     "not a pointer to a person",
     "no such person",
+    "record passed over",
+    "record line repaired",
+    "file may be incomplete",
 };
 
 constexpr std::string_view WarningText(WarningKind kind) {

@@ -123,7 +123,118 @@ std::string_view Pointer(std::string_view value) {
   return value.substr(1, value.size() - 2);
 }
 
-enum class Record { kNone, kHead, kPerson, kFamily, kOther };
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool Blank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// A record's first line read loosely: `0 @I2@INDI`, `0@I2@ INDI`,
+// `0  @I2@ INDI`, `00 @I2@ INDI` and any of them behind byte-order marks
+// (two files joined) are plainly the record they name. Fills `line` and
+// says in `odd` what was amiss (empty when nothing); false when the line is
+// no level-0 line of that shape.
+bool ReadLooseHeader(std::string_view text, Line& line, std::string& odd) {
+  odd.clear();
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  bool mark = false;
+  for (;;) {
+    while (i < n && Blank(text[i]))
+      ++i;
+    if (text.substr(i).starts_with(kByteOrderMark)) {
+      i += kByteOrderMark.size();
+      mark = true;
+      continue;
+    }
+    break;
+  }
+  const std::size_t digits = i;
+  while (i < n && text[i] == '0')
+    ++i;
+  if (i == digits || (i < n && text[i] >= '1' && text[i] <= '9'))
+    return false;
+  const std::size_t zeros = i - digits;
+  const auto blanks = [&] {
+    const std::size_t from = i;
+    while (i < n && Blank(text[i]))
+      ++i;
+    return i - from;
+  };
+  const std::size_t after_level = blanks();
+  std::string_view xref;
+  std::size_t after_xref = 1;
+  if (i < n && text[i] == '@') {
+    std::size_t close = i + 1;
+    while (close < n && text[close] != '@' && !Blank(text[close]))
+      ++close;
+    if (close >= n || text[close] != '@' || close == i + 1)
+      return false;
+    xref = text.substr(i + 1, close - i - 1);
+    i = close + 1;
+    after_xref = blanks();
+  }
+  const std::size_t tag_begin = i;
+  while (i < n && !Blank(text[i]))
+    ++i;
+  const std::string_view tag = text.substr(tag_begin, i - tag_begin);
+  if (tag.empty())
+    return false;
+  for (const char c : tag)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+      return false;
+  const auto note = [&](std::string_view what) {
+    if (!odd.empty())
+      odd += ", ";
+    odd += what;
+  };
+  if (mark)
+    note("a byte-order mark before it");
+  if (zeros > 1)
+    note("leading zeros in its level");
+  if (after_level == 0)
+    note("no blank after its level");
+  else if (after_level > 1)
+    note("more than one blank after its level");
+  if (!xref.empty()) {
+    if (after_xref == 0)
+      note("no blank after its cross-reference");
+    else if (after_xref > 1)
+      note("more than one blank after its cross-reference");
+  }
+  line.text = text;
+  line.well_formed = true;
+  line.level = 0;
+  line.xref = xref;
+  line.tag = tag;
+  line.value = i < n ? text.substr(i + 1) : std::string_view{};
+  return true;
+}
+
+// A line that cannot be read but stands where a record would begin: a level
+// 0 followed by what is not a line (`0 @I2 INDI`), a letter O for the zero,
+// or something like a cross-reference near the start of what is no level.
+bool LooksLikeRecordStart(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (Blank(text[i]) || text.substr(i).starts_with(kByteOrderMark)))
+    i += Blank(text[i]) ? 1 : kByteOrderMark.size();
+  text.remove_prefix(i);
+  if (text.empty())
+    return false;
+  if (text[0] == '0') {
+    const std::size_t digit = text.find_first_not_of('0');
+    return digit == std::string_view::npos || text[digit] < '1' || text[digit] > '9';
+  }
+  if ((text[0] == 'O' || text[0] == 'o') && text.size() > 1 && (Blank(text[1]) || text[1] == '@'))
+    return true;
+  if (text[0] >= '1' && text[0] <= '9')
+    return false;  // a line of another level
+  const std::size_t at = text.find('@');
+  return at != std::string_view::npos && at <= 3 &&
+         text.find('@', at + 1) != std::string_view::npos;
+}
+
+enum class Record { kNone, kHead, kPerson, kFamily, kOther, kUnread };
 
 // What a line at some level is, for the lines below it.
 enum class Context {
@@ -147,9 +258,15 @@ class Builder {
   }
 
   void Take(const Line& line);
-  Tree Finish();
+  // `last_line`: the number of the file's last line.
+  Tree Finish(std::uint64_t last_line);
 
  private:
+  void TakeLine(const Line& line);
+  // The end of a stretch of lines passed over after a record's first line
+  // that could not be read.
+  void EndUnread();
+
   struct Link {
     std::string target;
     std::uint64_t line;
@@ -162,6 +279,14 @@ class Builder {
     captured_level_ = level;
   }
   void CheckTag(const Line& line);
+  // The person's last event is complete: keep it only when it has a date or
+  // an age, or is a birth (where an estimate can go).
+  void DropDatelessEvent() {
+    std::vector<Event>& events = tree_.people.back().events;
+    if (!events.empty() && events.back().date.empty() && events.back().age.empty() &&
+        !events.back().has_date_line && events.back().tag != "BIRT")
+      events.pop_back();
+  }
   void Say(std::uint64_t line, WarningKind kind, std::string message) {
     warn_(Warning{line, kind, std::move(message)});
   }
@@ -176,6 +301,11 @@ class Builder {
   bool name_taken_ = false;
   bool charset_named_ = false;
   bool jump_warned_ = false;
+  bool ended_ = false;      // the last record read is the trailer
+  bool cut_short_ = false;  // the last line has no line end
+  std::uint64_t unread_first_ = 0, unread_lines_ = 0;
+  std::string odd_;
+  Line repaired_;
   char spouse_ = 0;  // 'H' or 'W' under a family event
   std::unordered_map<std::string, std::size_t, XrefHash> person_index_;
   std::vector<Link> links_;
@@ -191,11 +321,74 @@ void Builder::CheckTag(const Line& line) {
             std::string(line.tag) + " passed over");
 }
 
+void Builder::EndUnread() {
+  if (record_ != Record::kUnread)
+    return;
+  Say(unread_first_, WarningKind::kRecordUnread,
+      "cannot read the record that begins here: " + std::to_string(unread_lines_) +
+          (unread_lines_ == 1 ? " line" : " lines") + " passed over, up to the next record");
+  record_ = Record::kNone;
+}
+
 void Builder::Take(const Line& line) {
-  if (!line.well_formed) {
-    Say(line.number, WarningKind::kNotALine, "not a GEDCOM line, passed over");
+  // A line without a line end is the file's last. Unless it is the trailer,
+  // the file was cut in the middle of it, and its value may be cut too.
+  if (line.end == LineEnd::kNone && !line.cut &&
+      !(line.well_formed && line.level == 0 && line.tag == "TRLR")) {
+    Say(line.number, WarningKind::kIncomplete,
+        "the file ends in the middle of this line, without 0 TRLR: it may be incomplete");
+    cut_short_ = true;  // said once
+  }
+  if (line.well_formed && line.level > 0) {
+    if (record_ == Record::kUnread) {
+      ++unread_lines_;
+      return;
+    }
+    TakeLine(line);
     return;
   }
+  // A level-0 line, or one that cannot be read.
+  if (ReadLooseHeader(line.text, repaired_, odd_)) {
+    EndUnread();
+    repaired_.number = line.number;
+    repaired_.end = line.end;
+    repaired_.cut = line.cut;
+    if (!odd_.empty())
+      Say(line.number, WarningKind::kHeaderRepaired,
+          "read as the record " + std::string(repaired_.xref.empty() ? "" : "@") +
+              std::string(repaired_.xref) + (repaired_.xref.empty() ? "" : "@ ") +
+              std::string(repaired_.tag) + " despite " + odd_);
+    TakeLine(repaired_);
+    return;
+  }
+  if (line.well_formed) {
+    // A level 0 written with other digits is no level 0 (`000` aside).
+    EndUnread();
+    TakeLine(line);
+    return;
+  }
+  if (LooksLikeRecordStart(line.text)) {
+    // Its lines belong to no record that can be named: none of them may go
+    // to the record before it.
+    EndUnread();
+    if (record_ == Record::kPerson && !tree_.people.empty())
+      DropDatelessEvent();
+    contexts_.clear();
+    capture_ = nullptr;
+    record_ = Record::kUnread;
+    unread_first_ = line.number;
+    unread_lines_ = 1;
+    ended_ = false;
+    return;
+  }
+  if (record_ == Record::kUnread) {
+    ++unread_lines_;
+    return;
+  }
+  Say(line.number, WarningKind::kNotALine, "not a GEDCOM line, passed over");
+}
+
+void Builder::TakeLine(const Line& line) {
   if (line.cut)
     Say(line.number, WarningKind::kLineTooLong, "line too long: only its beginning is read");
   const int level = line.level;
@@ -212,19 +405,14 @@ void Builder::Take(const Line& line) {
     return;
   }
   jump_warned_ = false;
-  if (level <= 1 && record_ == Record::kPerson && !tree_.people.empty()) {
-    // The person's last event is complete: keep it only when it has a date
-    // or an age, or is a birth (where an estimate can go).
-    std::vector<Event>& events = tree_.people.back().events;
-    if (!events.empty() && events.back().date.empty() && events.back().age.empty() &&
-        !events.back().has_date_line && events.back().tag != "BIRT")
-      events.pop_back();
-  }
+  if (level <= 1 && record_ == Record::kPerson && !tree_.people.empty())
+    DropDatelessEvent();
   contexts_.resize(static_cast<std::size_t>(level));
   const Context parent = level == 0 ? Context::kIgnore : contexts_.back();
 
-  // CONC and CONT continue the value of the line above them.
-  if (line.tag == "CONC" || line.tag == "CONT") {
+  // CONC and CONT continue the value of the line above them (at level 0
+  // they begin a record of no use, like any other tag there).
+  if (level > 0 && (line.tag == "CONC" || line.tag == "CONT")) {
     if (parent == Context::kCaptured && capture_ && level == captured_level_ + 1) {
       if (line.tag == "CONT")
         *capture_ += '\n';
@@ -250,6 +438,7 @@ void Builder::Take(const Line& line) {
   }
   if (level == 0) {
     spouse_ = 0;
+    ended_ = line.tag == "TRLR";
     if (line.tag == "HEAD") {
       record_ = Record::kHead;
       context = Context::kHead;
@@ -261,6 +450,7 @@ void Builder::Take(const Line& line) {
       p.id = std::string(line.xref);
       p.events.reserve(8);
       p.last_line = LinePlace{line.number, line.end};
+      p.first_line = line.number;
       if (!p.id.empty() && !person_index_.try_emplace(p.id, tree_.people.size()).second)
         Say(line.number, WarningKind::kDuplicatePerson,
             "person @" + p.id + "@ is in the file twice; the first is used");
@@ -375,7 +565,8 @@ void Builder::Take(const Line& line) {
   contexts_.push_back(context);
 }
 
-Tree Builder::Finish() {
+Tree Builder::Finish(std::uint64_t last_line) {
+  EndUnread();
   for (const Link& link : links_) {
     const auto it = person_index_.find(link.target);
     if (it == person_index_.end()) {
@@ -405,6 +596,8 @@ Tree Builder::Finish() {
               std::to_string(seen.second) + " lines in all, the first here");
   for (Person& p : tree_.people)
     p.name = CleanName(ToUtf8(p.name, tree_.charset));
+  if (!ended_ && !cut_short_)
+    Say(last_line, WarningKind::kIncomplete, "the file ends without 0 TRLR: it may be incomplete");
   return std::move(tree_);
 }
 
@@ -444,18 +637,20 @@ ReadResult ReadTree(std::istream& in, const Warn& warn, LineReader::Limits limit
   bool first_end_known = false;
   LineEnd first_end = line.end;
   first_end_known = line.end != LineEnd::kNone;
+  std::uint64_t last = line.number;
   while (reader.Next(line)) {
     if (!first_end_known && line.end != LineEnd::kNone) {
       first_end = line.end;
       first_end_known = true;
     }
+    last = line.number;
     builder.Take(line);
   }
   if (in.bad()) {
     result.error = TreeError::kUnreadable;
     return result;
   }
-  Tree tree = builder.Finish();
+  Tree tree = builder.Finish(last);
   tree.form = reader.Form();
   tree.first_line_end = first_end_known ? first_end : LineEnd::kLf;
   result.tree = std::move(tree);

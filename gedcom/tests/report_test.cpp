@@ -150,3 +150,120 @@ TEST(MakeReport, SaysWhyThereIsNoTree) {
 
 }  // namespace
 }  // namespace orvane::gedcom
+
+namespace orvane::gedcom {
+namespace {
+
+std::string RowIds(const Report& r) {
+  std::string ids;
+  for (const ReportRow& row : r.rows)
+    ids += std::string(row.id) + " " + std::string(row.event) + "; ";
+  return ids;
+}
+
+// Bert's record begins with a first line that is amiss in one way or
+// another. It is read as his where it plainly is his, with a warning; else
+// his lines are passed over with one warning. Never do they go to Anna,
+// whose estimated birth stays after her own last line.
+TEST(MakeReport, NeverAttachesLinesToTheRecordBefore) {
+  struct Case {
+    std::string header;
+    bool read;            // Bert's record read
+    const char* warning;  // at line 10; empty: none
+  } const cases[] = {
+      {"0 @I2@ INDI", true, ""},
+      {"0 @I2@INDI", true,
+       "read as the record @I2@ INDI despite no blank after its cross-reference"},
+      {"0@I2@ INDI", true, "read as the record @I2@ INDI despite no blank after its level"},
+      {"0  @I2@  INDI", true,
+       "read as the record @I2@ INDI despite more than one blank after its level, more than one "
+       "blank after its cross-reference"},
+      {"00 @I2@ INDI", true, "read as the record @I2@ INDI despite leading zeros in its level"},
+      {"\xEF\xBB\xBF"
+       "0 @I2@ INDI",
+       true, "read as the record @I2@ INDI despite a byte-order mark before it"},
+      {"O @I2@ INDI", false,
+       "cannot read the record that begins here: 5 lines passed over, up to the next record"},
+      {"0 @I2 INDI", false,
+       "cannot read the record that begins here: 5 lines passed over, up to the next record"},
+      {"@I2@ INDI", false,
+       "cannot read the record that begins here: 5 lines passed over, up to the next record"},
+      {"0 @I2@", false,
+       "cannot read the record that begins here: 5 lines passed over, up to the next record"},
+      {"0", false,
+       "cannot read the record that begins here: 5 lines passed over, up to the next record"},
+      {"0 CONC x", false, ""},  // a record of no use: it continues nothing
+  };
+  for (const Case& c : cases) {
+    const std::string bytes =
+        "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n"
+        "0 @I1@ INDI\n1 NAME Anna /Alt/\n1 CENS\n2 DATE 1851\n2 AGE 40y\n" +
+        c.header +
+        "\n1 NAME Bert /Alt/\n1 BURI\n2 DATE 1900\n2 AGE 80y\n"  // 11-14
+        "0 @I3@ INDI\n1 NAME Cara /Alt/\n1 DEAT\n2 DATE 1901\n0 TRLR\n";
+    const Report r = MakeReport(bytes);
+    ASSERT_EQ(r.error, TreeError::kNone) << c.header;
+    EXPECT_EQ(RowIds(r), c.read ? "I1 CENS; I2 BURI; I3 DEAT; " : "I1 CENS; I3 DEAT; ") << c.header;
+    if (c.read) {
+      ASSERT_EQ(r.rows.size(), 3u);
+      EXPECT_EQ(r.rows[1].name, "Bert Alt");
+    }
+    if (*c.warning) {
+      ASSERT_EQ(r.warnings.size(), 1u) << c.header;
+      EXPECT_EQ(r.warnings[0].line, 10u) << c.header;
+      EXPECT_EQ(r.warnings[0].message, c.warning) << c.header;
+      EXPECT_EQ(r.warnings[0].kind,
+                c.read ? WarningKind::kHeaderRepaired : WarningKind::kRecordUnread);
+    } else {
+      EXPECT_TRUE(r.warnings.empty()) << c.header;
+    }
+    ASSERT_EQ(r.annotations.size(), c.read ? 2u : 1u) << c.header;
+    EXPECT_EQ(r.annotations[0].after.number, 9u) << c.header;  // Anna's AGE
+    if (c.read) {
+      EXPECT_EQ(r.annotations[1].after.number, 14u) << c.header;  // Bert's AGE
+    }
+    const std::string copy = AnnotatedCopy(bytes, r);
+    EXPECT_NE(copy.find("2 AGE 40y\n1 BIRT\n2 DATE BET 2 JAN 1810 AND 31 DEC 1811\n"),
+              std::string::npos)
+        << copy;
+  }
+}
+
+// A file that ends without its trailer may have been cut short: one warning
+// says so, naming the last line where it ends in the middle of one.
+TEST(MakeReport, WarnsOfAFileThatMayBeIncomplete) {
+  struct Case {
+    const char* tail;
+    const char* rows;
+    std::uint64_t line;  // of the warning; 0: none
+    const char* warning;
+  } const cases[] = {
+      {"0 TRLR\n", "I1 DEAT; ", 0, ""},
+      {"0 TRLR", "I1 DEAT; ", 0, ""},
+      {"", "I1 DEAT; ", 7, "the file ends without 0 TRLR: it may be incomplete"},
+      {"1 BURI\n2 DATE 6 JUN 19", "I1 DEAT; I1 BURI; ", 9,
+       "the file ends in the middle of this line, without 0 TRLR: it may be incomplete"},
+      {"0 TRLR\n0 @I2@ INDI\n1 BURI\n2 DATE 1905\n", "I1 DEAT; I2 BURI; ", 11,
+       "the file ends without 0 TRLR: it may be incomplete"},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = std::string(
+                                  "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann\n1 DEAT\n"
+                                  "2 DATE 1900\n2 AGE 70y\n") +
+                              c.tail;
+    const Report r = MakeReport(bytes);
+    ASSERT_EQ(r.error, TreeError::kNone) << c.tail;
+    EXPECT_EQ(RowIds(r), c.rows) << c.tail;
+    if (c.line == 0) {
+      EXPECT_TRUE(r.warnings.empty()) << c.tail;
+      continue;
+    }
+    ASSERT_EQ(r.warnings.size(), 1u) << c.tail;
+    EXPECT_EQ(r.warnings[0].line, c.line) << c.tail;
+    EXPECT_EQ(r.warnings[0].kind, WarningKind::kIncomplete) << c.tail;
+    EXPECT_EQ(r.warnings[0].message, c.warning) << c.tail;
+  }
+}
+
+}  // namespace
+}  // namespace orvane::gedcom
