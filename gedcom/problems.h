@@ -36,6 +36,7 @@ enum class ProblemKind : std::uint8_t {
   kAgeUnreadable,    // "cannot read the age 'X'"
   kAgeNotGedcom,     // "the age 'X' is not of the GEDCOM form: read as Ny"
   kAgeBeyond,        // "the age 'X' is beyond what can be reckoned"
+  kDualYear,         // "the dual year 1731/32 is not of a day of 1 JAN to 24 MAR: ..."
   kCount
 };
 inline constexpr std::size_t kProblemKinds = static_cast<std::size_t>(ProblemKind::kCount);
@@ -57,6 +58,7 @@ inline constexpr std::array<std::string_view, kProblemKinds> kProblemTexts = {
     "cannot read the age",
     "the age is not of the GEDCOM form",
     "the age is beyond what can be reckoned",
+    "a dual year read as either year",
 };
 
 constexpr std::string_view ProblemText(ProblemKind kind) {

@@ -36,11 +36,25 @@ bool Reckonable(const AgeCounts& a) {
   return a.years <= 999 && a.months <= 999 && a.days <= 999;
 }
 
-// Birth Date: the event day less the age, in the event's calendar; nullopt
-// where the encode step refuses the result.
-std::optional<Day> BirthFrom(const Day& event, const AgeCounts& age) {
+// Birth Date: the event day less the age, in the event's calendar. Where the
+// result is no real day (31 FEB), the encode step refuses it when the user
+// gave both the day and the age to the day (`chosen` false): nullopt. Where
+// the program chose this end of a span (the last day of a month or year, the
+// 11m 30d of an age in years), the nearest real day inside the span stands
+// for it: the last of its month for the latest birth (`latest`), the first
+// of the next month for the earliest.
+std::optional<Day> BirthFrom(const Day& event, const AgeCounts& age, bool chosen, bool latest) {
   const CalendarDate b = CalcBirthDate(event.written, age.years, age.months, age.days);
-  return MakeDay(event.calendar, b.year, b.month, b.day);
+  std::optional<Day> day = MakeDay(event.calendar, b.year, b.month, b.day);
+  if (day || !chosen || b.year < 1 || b.year > 9999)
+    return day;
+  const int last = DaysInMonth(event.calendar, b.year, b.month);
+  if (b.day <= last)
+    return day;
+  if (latest)
+    return MakeDay(event.calendar, b.year, b.month, last);
+  return b.month == 12 ? MakeDay(event.calendar, b.year + 1, 1, 1)
+                       : MakeDay(event.calendar, b.year, b.month + 1, 1);
 }
 
 std::string SpanText(const DaySpan& s, bool version7) {
@@ -162,6 +176,13 @@ Reckoner::Pending Reckoner::Reckon(std::size_t person, std::string_view tag,
   else if (date.status == DateValue::Status::kNotReckoned)
     Add(r, ProblemKind::kDateNotReckoned,
         "the date " + Quoted(r.date) + " is not reckoned: " + date.reason);
+  if (date.dual == DateValue::DualYear::kOutOfSeason)
+    Add(r, ProblemKind::kDualYear,
+        "the dual year " + date.dual_text +
+            " is not of a day of 1 JAN to 24 MAR: read as either year");
+  else if (date.dual == DateValue::DualYear::kNotNext)
+    Add(r, ProblemKind::kDualYear,
+        "the dual year " + date.dual_text + " does not end in the next year: read as either year");
   if (age.status == AgeValue::Status::kUnreadable)
     Add(r, ProblemKind::kAgeUnreadable, "cannot read the age " + Quoted(r.age));
   else if (age.bare_number)
@@ -203,11 +224,13 @@ Reckoner::Pending Reckoner::Reckon(std::size_t person, std::string_view tag,
       DaySpan estimate;
       bool refused = false;
       if (e.first && age.oldest) {
-        estimate.first = BirthFrom(*e.first, *age.oldest);
+        estimate.first =
+            BirthFrom(*e.first, *age.oldest, !date.first_day_given || !age.to_the_day, false);
         refused |= !estimate.first;
       }
       if (e.last && age.youngest) {
-        estimate.last = BirthFrom(*e.last, *age.youngest);
+        estimate.last =
+            BirthFrom(*e.last, *age.youngest, !date.last_day_given || !age.to_the_day, true);
         refused |= !estimate.last;
       }
       if (refused) {

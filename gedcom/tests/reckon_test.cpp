@@ -135,8 +135,24 @@ TEST(ReckonTree, BirthEstimatedFromTheAgeAsTheWindowReckonsIt) {
       {"", "BURI", "1 JAN 1999", "1m 1d", "", "", "Invalid argument to date encode"},
       {"", "BURI", "1 JUN 500", "999y 0m 0d", "", "",
        "Invalid argument to date encode; an age over 120 at the event"},
-      // The oldest end of 40y from 1 MAR is (1800, 2, 30).
-      {"", "BURI", "1 MAR 1841", "40y", "", "", "Invalid argument to date encode"},
+      // The oldest end of 40y from 1 MAR is (1800, 2, 30), an end the
+      // program chose: the first real day after it stands for it.
+      {"", "BURI", "1 MAR 1841", "40y", "", "BET 1 MAR 1800 AND 1 MAR 1801", ""},
+      // The infant burial of a parish register: the latest end, 31 FEB, is
+      // the last real day of February.
+      {"", "BURI", "1905", "10m", "", "BET 2 FEB 1904 AND 28 FEB 1905", ""},
+      {"", "BURI", "29 FEB 1760", "60y", "", "BET 1 MAR 1699 AND 28 FEB 1700", ""},
+      {"", "BURI", "@#DJULIAN@ 29 FEB 1760", "60y", "",
+       "BET @#DJULIAN@ 1 MAR 1699 AND @#DJULIAN@ 29 FEB 1700", ""},
+      {"", "BURI", "JUN 1851", "40y", "", "BET 2 JUN 1810 AND 30 JUN 1811", ""},
+      // A dual year that is not of the usual form allows either year.
+      {"", "BURI", "11 JUN 1731/32", "40y 0m 0d", "", "BET 11 JUN 1691 AND 11 JUN 1692",
+       "the dual year 1731/32 is not of a day of 1 JAN to 24 MAR: read as either year"},
+      {"", "BURI", "11 FEB 1731/33", "", "", "",
+       "the dual year 1731/33 does not end in the next year: read as either year"},
+      {"1 JAN 1690", "BURI", "1815/1816", "", "125y 0m 0d to 126y 11m 30d", "",
+       "the dual year 1815/1816 is not of a day of 1 JAN to 24 MAR: read as either year; an age "
+       "over 120 at the event"},
       {"", "BURI", "6 JUN 1841", "1000y", "", "",
        "the age '1000y' is beyond what can be reckoned; an age over 120 at the event"},
       // An age without a date estimates nothing.

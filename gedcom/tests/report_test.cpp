@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -263,6 +265,79 @@ TEST(MakeReport, WarnsOfAFileThatMayBeIncomplete) {
     EXPECT_EQ(r.warnings[0].kind, WarningKind::kIncomplete) << c.tail;
     EXPECT_EQ(r.warnings[0].message, c.warning) << c.tail;
   }
+}
+
+}  // namespace
+}  // namespace orvane::gedcom
+
+namespace orvane::gedcom {
+namespace {
+
+// Every day of a common and a leap year, as a day, its month and its year,
+// with ages in months, in years and to the day: every row gets an estimate,
+// and the annotated copy a birth, but where the user gave both the day and
+// the age to the day and the birth they make is no real day, which the
+// window's encode step refuses too.
+TEST(MakeReport, EstimatesABirthForEveryDayOfTheYear) {
+  constexpr std::array<std::string_view, 12> kMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                        "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  constexpr std::array<std::string_view, 7> kAges = {"1m",  "3m",  "6m",       "10m",
+                                                     "40y", "60y", "40y 2m 5d"};
+  struct Row {
+    std::string date;
+    std::string_view age;
+    bool exact;  // a day and an age to the day
+  };
+  std::vector<Row> grid;
+  std::string bytes = "0 HEAD\n1 CHAR UTF-8\n";
+  std::uint64_t line = 2;
+  std::vector<std::uint64_t> age_lines;
+  for (const int year : {1851, 1852}) {
+    for (int month = 1; month <= 12; ++month) {
+      const int days = DaysInMonth(Calendar::kGregorian, year, month);
+      for (int day = 1; day <= days; ++day) {
+        const std::string m(kMonths[static_cast<std::size_t>(month - 1)]);
+        const std::string y = std::to_string(year);
+        for (const std::string& date : {std::to_string(day) + " " + m + " " + y, m + " " + y, y}) {
+          for (const std::string_view age : kAges) {
+            grid.push_back({date, age, date.size() > 8 && age == "40y 2m 5d"});
+            bytes += "0 @I" + std::to_string(grid.size()) + "@ INDI\n1 BURI\n2 DATE " + date +
+                     "\n2 AGE " + std::string(age) + "\n";
+            line += 4;
+            age_lines.push_back(line);
+          }
+        }
+      }
+    }
+  }
+  bytes += "0 TRLR\n";
+  const Report r = MakeReport(bytes);
+  ASSERT_EQ(r.rows.size(), grid.size());
+  std::set<std::uint64_t> annotated;
+  for (const Annotation& a : r.annotations)
+    annotated.insert(a.after.number);
+  std::set<std::string> refused;
+  for (std::size_t i = 0; i < grid.size(); ++i) {
+    const ReportRow& row = r.rows[i];
+    const std::string what = grid[i].date + " / " + std::string(grid[i].age);
+    ASSERT_EQ(row.date, grid[i].date);
+    if (!row.birth_estimated.empty()) {
+      EXPECT_TRUE(row.problem.empty()) << what << ": " << row.problem;
+      EXPECT_TRUE(row.birth_estimated.starts_with(grid[i].exact ? "CAL " : "BET ")) << what;
+      EXPECT_TRUE(annotated.contains(age_lines[i])) << what;
+      continue;
+    }
+    EXPECT_TRUE(grid[i].exact) << what << ": " << row.problem;
+    EXPECT_EQ(row.problem, ProblemText(ProblemKind::kEncodeRefused)) << what;
+    EXPECT_FALSE(annotated.contains(age_lines[i])) << what;
+    refused.insert(grid[i].date);
+  }
+  // Less 5 days, 2 months and 40 years: 4 and 5 MAY 1851 are 29 and 30 FEB
+  // 1811; 4 MAY 1852 is 29 FEB 1812, a leap day; 3 MAY 1851 is 28 FEB.
+  EXPECT_TRUE(refused.contains("4 MAY 1851"));
+  EXPECT_TRUE(refused.contains("5 MAY 1851"));
+  EXPECT_FALSE(refused.contains("4 MAY 1852"));
+  EXPECT_FALSE(refused.contains("3 MAY 1851"));
 }
 
 }  // namespace
