@@ -4,7 +4,10 @@
 //
 // A problem's text is the problem column's text; where the problem names a
 // value ("cannot read the date '1 JUNE'"), the row's text adds the value and
-// the table holds the words a summary counts it under. A warning's message
+// the table holds the words a summary counts it under. Where a check used a
+// christening or baptism in place of a birth, or a burial or cremation in
+// place of a death, the row's text says so after the table's words: "born
+// after the mother's death (the mother's BURI in place of her death)". A warning's message
 // names what it found; the table holds its kind's words for a summary.
 //
 // New kinds are added at the end, before kCount: a kind's number never
@@ -37,6 +40,9 @@ enum class ProblemKind : std::uint8_t {
   kAgeNotGedcom,     // "the age 'X' is not of the GEDCOM form: read as Ny"
   kAgeBeyond,        // "the age 'X' is beyond what can be reckoned"
   kDualYear,         // "the dual year 1731/32 is not of a day of 1 JAN to 24 MAR: ..."
+  kAfterDeath,       // an event after the person's own death
+  kMarriageAfterSpouseDeath,
+  kOwnAncestor,
   kCount
 };
 inline constexpr std::size_t kProblemKinds = static_cast<std::size_t>(ProblemKind::kCount);
@@ -59,6 +65,9 @@ inline constexpr std::array<std::string_view, kProblemKinds> kProblemTexts = {
     "the age is not of the GEDCOM form",
     "the age is beyond what can be reckoned",
     "a dual year read as either year",
+    "the event is after the death",
+    "married after the spouse's death",
+    "is their own ancestor",
 };
 
 constexpr std::string_view ProblemText(ProblemKind kind) {

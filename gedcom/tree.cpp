@@ -247,6 +247,7 @@ enum class Context {
   kFamily,        // FAM
   kFamilyEvent,   // FAM.<event>
   kFamilySpouse,  // FAM.<event>.HUSB or .WIFE
+  kPersonFamc,    // INDI.FAMC
   kCaptured,      // a value that CONC and CONT continue
 };
 
@@ -309,6 +310,8 @@ class Builder {
   char spouse_ = 0;  // 'H' or 'W' under a family event
   std::unordered_map<std::string, std::size_t, XrefHash> person_index_;
   std::vector<Link> links_;
+  std::string famc_;  // the family of the FAMC line being read
+  std::vector<std::pair<std::size_t, std::string>> not_by_birth_;            // person, family
   std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> odd_tags_;  // first line, count
 };
 
@@ -501,11 +504,23 @@ void Builder::TakeLine(const Line& line) {
         p.events.push_back(Event{std::string(line.tag), {}, {}, {line.number, line.end}, false});
         ++tree_.event_lines;
         context = Context::kPersonEvent;
-      } else if (line.tag == "FAMC" || line.tag == "FAMS") {
-        // The families' own HUSB, WIFE and CHIL lines make the links.
+      } else if (line.tag == "FAMC") {
+        // The families' own HUSB, WIFE and CHIL lines make the links; a
+        // FAMC says only how the child belongs to the family.
+        famc_.assign(Pointer(value));
+        context = Context::kPersonFamc;
       }
       break;
     }
+    case Context::kPersonFamc:
+      if (line.tag == "PEDI" && !famc_.empty()) {
+        std::string kind(value);
+        for (char& c : kind)
+          c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        if (kind == "ADOPTED" || kind == "FOSTER" || kind == "SEALING")
+          not_by_birth_.push_back({tree_.people.size() - 1, std::string(famc_)});
+      }
+      break;
     case Context::kPersonEvent: {
       Event& e = tree_.people.back().events.back();
       if (line.tag == "DATE" && !e.has_date_line) {
@@ -587,6 +602,16 @@ Tree Builder::Finish(std::uint64_t last_line) {
       case Link::Kind::kChild:
         f.children.push_back(it->second);
         break;
+    }
+  }
+  if (!not_by_birth_.empty()) {
+    std::unordered_map<std::string_view, std::size_t, XrefHash> family_index;
+    for (std::size_t f = 0; f < tree_.families.size(); ++f)
+      family_index.try_emplace(tree_.families[f].id, f);
+    for (const auto& [person, family] : not_by_birth_) {
+      const auto it = family_index.find(family);
+      if (it != family_index.end())
+        tree_.families[it->second].not_by_birth.push_back(person);
     }
   }
   for (const auto& [tag, seen] : odd_tags_)

@@ -65,6 +65,9 @@ struct Family {
   std::string id;
   std::optional<std::size_t> husband, wife;
   std::vector<std::size_t> children;
+  // Those of the children whose own record links them to the family as
+  // adopted, foster or sealed (FAMC with PEDI), not by birth.
+  std::vector<std::size_t> not_by_birth;
   std::vector<FamilyEvent> events;
 };
 
