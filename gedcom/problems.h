@@ -104,6 +104,8 @@ enum class WarningKind : std::uint8_t {
   kRecordUnread,     // a record whose first line cannot be read, passed over
   kHeaderRepaired,   // a record\'s first line read despite a blank or a mark
   kIncomplete,       // no 0 TRLR at the end, or a last line cut
+  kMisplacedTag,     // a known event under the wrong record (MARR under INDI)
+  kValueCut,         // a value continued past the reader's limit
   kCount
 };
 inline constexpr std::size_t kWarningKinds = static_cast<std::size_t>(WarningKind::kCount);
@@ -122,6 +124,8 @@ inline constexpr std::array<std::string_view, kWarningKinds> kWarningTexts = {
     "record passed over",
     "record line repaired",
     "file may be incomplete",
+    "tag in the wrong record",
+    "value cut",
 };
 
 constexpr std::string_view WarningText(WarningKind kind) {

@@ -280,6 +280,8 @@ class Builder {
     captured_level_ = level;
   }
   void CheckTag(const Line& line);
+  // A known event under a record it does not belong to: MARR under INDI.
+  void Misplaced(const Line& line, std::string_view under, std::string_view belongs);
   // The person's last event is complete: keep it only when it has a date or
   // an age, or is a birth (where an estimate can go).
   void DropDatelessEvent() {
@@ -311,9 +313,19 @@ class Builder {
   std::unordered_map<std::string, std::size_t, XrefHash> person_index_;
   std::vector<Link> links_;
   std::string famc_;  // the family of the FAMC line being read
-  std::vector<std::pair<std::size_t, std::string>> not_by_birth_;            // person, family
-  std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> odd_tags_;  // first line, count
+  std::vector<std::pair<std::size_t, std::string>> not_by_birth_;             // person, family
+  std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> odd_tags_;   // first line, count
+  std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> misplaced_;  // the same
 };
+
+void Builder::Misplaced(const Line& line, std::string_view under, std::string_view belongs) {
+  const std::string key = std::string(line.tag) + " under " + std::string(under);
+  auto [it, inserted] = misplaced_.try_emplace(key, line.number, 0);
+  ++it->second.second;
+  if (inserted)
+    Say(line.number, WarningKind::kMisplacedTag,
+        key + ": it belongs to a " + std::string(belongs) + " record; passed over");
+}
 
 void Builder::CheckTag(const Line& line) {
   auto [it, inserted] = odd_tags_.try_emplace(std::string(line.tag), line.number, 0);
@@ -500,6 +512,8 @@ void Builder::TakeLine(const Line& line) {
         name_taken_ = true;
         Capture(&p.name, line.value, level);
         context = Context::kCaptured;
+      } else if ((kind & kFamilyEvent) && !(kind & kPersonEvent)) {
+        Misplaced(line, "INDI", "FAM");
       } else if (kind & kPersonEvent) {
         p.events.push_back(Event{std::string(line.tag), {}, {}, {line.number, line.end}, false});
         ++tree_.event_lines;
@@ -548,6 +562,8 @@ void Builder::TakeLine(const Line& line) {
                                                  : Link::Kind::kChild;
           links_.push_back(Link{std::string(target), line.number, kind, family});
         }
+      } else if ((kind & kPersonEvent) && !(kind & kFamilyEvent)) {
+        Misplaced(line, "FAM", "INDI");
       } else if (kind & kFamilyEvent) {
         tree_.families.back().events.push_back(FamilyEvent{std::string(line.tag), {}, {}, {}});
         ++tree_.event_lines;
@@ -614,6 +630,10 @@ Tree Builder::Finish(std::uint64_t last_line) {
         tree_.families[it->second].not_by_birth.push_back(person);
     }
   }
+  for (const auto& [key, seen] : misplaced_)
+    if (seen.second > 1)
+      Say(seen.first, WarningKind::kTagCount,
+          key + " passed over on " + std::to_string(seen.second) + " lines in all, the first here");
   for (const auto& [tag, seen] : odd_tags_)
     if (seen.second > 1)
       Say(seen.first, WarningKind::kTagCount,
@@ -629,16 +649,28 @@ Tree Builder::Finish(std::uint64_t last_line) {
 }  // namespace
 
 std::string CleanName(std::string_view utf8) {
+  // The slashes around the surname: the first slash that begins a word or
+  // the pair whose second ends one ("Veit /Bach/", "John/Smith/ Jr",
+  // "Ann /Bell"); every other slash is the name's own ("http://x").
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  std::size_t open = utf8.find('/');
+  std::size_t close = open == std::string_view::npos ? open : utf8.find('/', open + 1);
+  const bool opens_word = open != std::string_view::npos && (open == 0 || blank(utf8[open - 1]));
+  const bool closes_word =
+      close != std::string_view::npos && (close + 1 == utf8.size() || blank(utf8[close + 1]));
+  if (close != std::string_view::npos ? !(opens_word || closes_word) : !opens_word)
+    open = close = std::string_view::npos;
   std::string out;
-  bool blank = false;
-  for (const char c : utf8) {
-    if (c == '/' || c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-      blank = true;
+  bool pending_blank = false;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const char c = utf8[i];
+    if (i == open || i == close || blank(c)) {
+      pending_blank = true;
       continue;
     }
-    if (blank && !out.empty())
+    if (pending_blank && !out.empty())
       out += ' ';
-    blank = false;
+    pending_blank = false;
     out += c;
   }
   return out;

@@ -91,7 +91,8 @@ struct ReadResult {
 ReadResult ReadTree(std::istream& in, const Warn& warn);
 ReadResult ReadTree(std::istream& in, const Warn& warn, LineReader::Limits limits);
 
-// "Veit /Bach/" -> "Veit Bach".
+// "Veit /Bach/" -> "Veit Bach": the slashes around the surname taken out,
+// blanks collapsed; any other slash stays ("http://x").
 std::string CleanName(std::string_view utf8);
 
 }  // namespace orvane::gedcom

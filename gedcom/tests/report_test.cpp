@@ -1,5 +1,7 @@
 #include "gedcom/report.h"
 
+#include "gedcom/encoding.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -338,6 +340,118 @@ TEST(MakeReport, EstimatesABirthForEveryDayOfTheYear) {
   EXPECT_TRUE(refused.contains("5 MAY 1851"));
   EXPECT_FALSE(refused.contains("4 MAY 1852"));
   EXPECT_FALSE(refused.contains("3 MAY 1851"));
+}
+
+}  // namespace
+}  // namespace orvane::gedcom
+
+namespace orvane::gedcom {
+namespace {
+
+TEST(CleanName, TakesOutOnlyTheSlashesAroundTheSurname) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"Veit /Bach/", "Veit Bach"},
+      {"/Bach/", "Bach"},
+      {"John /Smith/ Jr", "John Smith Jr"},
+      {"John/Smith/", "John Smith"},
+      {"John/Smith/ Jr", "John Smith Jr"},
+      {"Ann /Bell", "Ann Bell"},
+      {"Ann //", "Ann"},
+      {"  Anne   Marie\t/Bell/ ", "Anne Marie Bell"},
+      {"http://x", "http://x"},
+      {"Jean-Luc a/b/c", "Jean-Luc a/b/c"},
+      {"Mary /Smith/ and/or Jones", "Mary Smith and/or Jones"},
+      {"AC/DC", "AC/DC"},
+  };
+  for (const auto& [name, want] : cases)
+    EXPECT_EQ(CleanName(name), want) << name;
+}
+
+// Cells a spreadsheet would read as a formula are written as text.
+TEST(AppendCsvRecord, WritesFormulaLikeCellsAsText) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+      {"+1", "'+1"},
+      {"-1", "'-1"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"\tAnn", "'\tAnn"},
+      {"\rAnn", "\"'\rAnn\""},
+      {"Ann = Bell", "Ann = Bell"},
+      {"Ann-Marie", "Ann-Marie"},
+  };
+  for (const auto& [name, cell] : cases) {
+    ReportRow row;
+    row.name = name;
+    row.event = "BURI";
+    std::string record;
+    AppendCsvRecord(row, ',', record);
+    EXPECT_EQ(record, "," + std::string(cell) + ",BURI,,,,,\n") << name;
+  }
+  // A tab cell, tab-delimited, is also quoted.
+  ReportRow row;
+  row.id = "\tI1";
+  std::string record;
+  AppendCsvRecord(row, '\t', record);
+  EXPECT_EQ(record, "\"'\tI1\"\t\t\t\t\t\t\t\n");
+}
+
+TEST(MakeReport, WarnsOfAKnownTagUnderTheWrongRecord) {
+  const Report r = MakeReport(
+      "0 HEAD\n0 @I1@ INDI\n1 MARR\n2 DATE 1820\n1 DIV\n1 MARR\n0 @F1@ FAM\n1 HUSB @I1@\n"
+      "1 BIRT\n2 DATE 1800\n1 MARR\n2 DATE 1821\n0 TRLR\n");
+  std::vector<std::string> warnings;
+  for (const Warning& w : r.warnings) {
+    EXPECT_EQ(w.kind, w.message.find("in all") == std::string::npos ? WarningKind::kMisplacedTag
+                                                                    : WarningKind::kTagCount);
+    warnings.push_back(std::to_string(w.line) + ": " + w.message);
+  }
+  const std::vector<std::string> want = {
+      "3: MARR under INDI: it belongs to a FAM record; passed over",
+      "5: DIV under INDI: it belongs to a FAM record; passed over",
+      "9: BIRT under FAM: it belongs to a INDI record; passed over",
+      "3: MARR under INDI passed over on 2 lines in all, the first here",
+  };
+  EXPECT_EQ(warnings, want);
+  ASSERT_EQ(r.rows.size(), 1u);  // the family's own MARR, for its husband
+  EXPECT_EQ(r.rows[0].date, "1821");
+}
+
+// ANSEL's marks stand before their letter; the names come out in NFC, two
+// marks on one letter included.
+TEST(ToUtf8, GivesAnselLettersWithTwoMarksInNfc) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"\xE2"
+       "e",
+       "\u00E9"},  // e acute
+      {"\xE3\xF2"
+       "e",
+       "\u1EC7"},  // circumflex, dot below: e with both
+      {"\xF2\xE3"
+       "e",
+       "\u1EC7"},  // the other order, the same letter
+      {"\xE2\xF1"
+       "a",
+       "\u0105\u0301"},  // acute and ogonek: a ogonek, then acute
+      {"\xF1\xE2"
+       "a",
+       "\u0105\u0301"},
+      {"\xE8\xE5"
+       "u",
+       "\u01D6"},  // diaeresis, then macron
+      {"\xE5\xE8"
+       "u",
+       "\u1E7B"},                        // macron, then diaeresis: another letter
+      {"\xE2\xAC", "\u1EDA"},            // O horn with acute
+      {"\xF2\xE2\xAD", "\u1EF0\u0301"},  // U horn, dot below and acute
+      {"\xE2\xE2"
+       "e",
+       "\u00E9\u0301"},  // the same mark twice
+      {"\xE8"
+       "q",
+       "q\u0308"},  // no precomposed character
+  };
+  for (const auto& [ansel, nfc] : cases)
+    EXPECT_EQ(ToUtf8(ansel, Charset::kAnsel), nfc) << ansel;
 }
 
 }  // namespace
