@@ -14,6 +14,7 @@
 #include "cli/options.h"
 #include "cli/output_target.h"
 
+#include "gedcom/annotate.h"
 #include "gedcom/report.h"
 
 namespace orvane::cli {
@@ -124,46 +125,23 @@ int RunGedcom(std::span<const std::string_view> args, std::istream& in, std::ost
   }
   const std::string input_name = o.input ? *o.input : "standard input";
 
-  // The whole tree in memory: the report views its bytes, and the copy is
-  // made from them.
-  std::string bytes;
-  {
-    std::ifstream file;
-    std::istream* source = &in;
-    if (o.input) {
-      file.open(*o.input, std::ios::binary);
-      if (!file.is_open())
-        throw FileError("cannot read '" + *o.input + "': " + SystemError(errno));
-      source = &file;
-    }
-    // A file of known size is read in one piece; a pipe as it comes.
-    std::error_code ignored;
-    const bool sized = o.input && std::filesystem::is_regular_file(*o.input, ignored);
-    if (sized) {
-      file.seekg(0, std::ios::end);
-      const std::streamoff size = file.tellg();
-      file.seekg(0);
-      if (size > 0) {
-        bytes.resize(static_cast<std::size_t>(size));
-        file.read(bytes.data(), size);
-        bytes.resize(static_cast<std::size_t>(file.gcount()));
-      }
-      // A file that grew meanwhile: the rest too.
-      if (file.good()) {
-        std::ostringstream rest;
-        rest << file.rdbuf();
-        bytes += std::move(rest).str();
-      }
-    } else {
-      std::ostringstream all;
-      all << source->rdbuf();
-      bytes = std::move(all).str();
-    }
-    if (source->bad()) {
-      err << kProgramPrefix << input_name << ": "
-          << gedcom::TreeErrorText(gedcom::TreeError::kUnreadable) << "\n";
-      return kUsageError;
-    }
+  // A file is read a block at a time, and again for the copy; what cannot
+  // be read twice (standard input, a pipe) is kept for the copy.
+  std::ifstream file;
+  std::istream* source = &in;
+  if (o.input) {
+    file.open(*o.input, std::ios::binary);
+    if (!file.is_open())
+      throw FileError("cannot read '" + *o.input + "': " + SystemError(errno));
+    source = &file;
+  }
+  std::error_code ignored;
+  std::istringstream kept;
+  if (o.annotate && (!o.input || !std::filesystem::is_regular_file(*o.input, ignored))) {
+    std::ostringstream all;
+    all << source->rdbuf();
+    kept.str(std::move(all).str());
+    source = &kept;
   }
 
   // The report goes out as it is reckoned; its file is opened once the
@@ -177,7 +155,12 @@ int RunGedcom(std::span<const std::string_view> args, std::istream& in, std::ost
       report_target = OpenOutput(o.output, out);
     report_target->Write(text);
   };
-  const gedcom::Report report = gedcom::MakeReport(bytes, settings);
+  const gedcom::Report report = gedcom::MakeReport(*source, settings);
+  if (source->bad()) {
+    err << kProgramPrefix << input_name << ": "
+        << gedcom::TreeErrorText(gedcom::TreeError::kUnreadable) << "\n";
+    return kUsageError;
+  }
   for (const gedcom::Warning& w : report.warnings)
     err << kProgramPrefix << input_name << ": line " << w.line << ": " << w.message << "\n";
   if (report.error != gedcom::TreeError::kNone) {
@@ -190,7 +173,11 @@ int RunGedcom(std::span<const std::string_view> args, std::istream& in, std::ost
   // temporary file at a time.
   if (o.annotate) {
     const std::unique_ptr<OutputTarget> copy = OpenOutput(o.annotate, out);
-    gedcom::WriteAnnotatedCopy(bytes, report, [&](std::string_view b) { copy->Write(b); });
+    source->clear();
+    source->seekg(0);
+    if (!gedcom::WriteAnnotated(
+            *source, [&](std::string_view b) { copy->Write(b); }, report.tree, report.annotations))
+      throw FileError("cannot read '" + input_name + "' again");
     copy->Commit();
   }
   FinishStandardOutput(out);
