@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes gedcom/encoding_tables.cpp: the byte tables of the 8-bit character
-sets that GEDCOM files use, and the pairs of letter and combining mark that
-have one precomposed character. Standard library only; the generated file is
+sets that GEDCOM files use, the canonical combining classes of ANSEL's
+marks, and the pairs of character and mark that NFC composes. Standard library only; the generated file is
 committed, so the build needs no Python.
 
     python3 gedcom/tools/make_tables.py > gedcom/encoding_tables.cpp
@@ -46,13 +46,17 @@ def table(name, values):
 
 
 marks = sorted({v for k, v in ANSEL.items() if k >= 0xE0})
+# Unicode's primary compositions of a character and one of these marks, the
+# pairs that NFC joins: Y whose canonical decomposition is X and the mark.
 pairs = []
-for base in list(range(0x41, 0x5B)) + list(range(0x61, 0x7B)) + list(range(0xC0, 0x250)) + \
-        list(range(0x1E00, 0x1F00)):
-    for mark in marks:
-        composed = unicodedata.normalize("NFC", chr(base) + chr(mark))
-        if len(composed) == 1:
-            pairs.append((base, mark, ord(composed)))
+for y in range(0x80, 0x30000):
+    d = unicodedata.decomposition(chr(y))
+    if not d or d.startswith("<"):
+        continue
+    parts = [int(p, 16) for p in d.split()]
+    if len(parts) == 2 and parts[1] in marks and \
+            unicodedata.normalize("NFC", chr(parts[0]) + chr(parts[1])) == chr(y):
+        pairs.append((parts[0], parts[1], y))
 pairs.sort()
 
 print("// SPDX-License-Identifier: GPL-3.0-or-later")
@@ -69,6 +73,11 @@ print()
 print(table("kMacRoman", high_half("mac_roman")))
 print()
 print(table("kAnsel", [ANSEL.get(b, 0xFFFD) for b in range(0x80, 0x100)]))
+print()
+print(f"const std::array<MarkClass, {len(marks)}> kMarkClasses = {{{{")
+for mark in marks:
+    print(f"    {{0x{mark:04X}, {unicodedata.combining(chr(mark))}}},")
+print("}};")
 print()
 print(f"const std::array<Composition, {len(pairs)}> kCompositions = {{{{")
 for base, mark, composed in pairs:
