@@ -16,16 +16,16 @@
 #include <algorithm>
 #include <optional>
 
-#include "orvane_version.h"
 #include "desktop/about_box.h"
 #include "desktop/application.h"
 #include "desktop/error_box.h"
-#include "form/focus_order.h"
 #include "desktop/form_layout.h"
 #include "desktop/form_style.h"
-#include "form/mask_model.h"
 #include "desktop/masked_edit.h"
 #include "desktop/pictures.h"
+#include "form/focus_order.h"
+#include "form/mask_model.h"
+#include "orvane_version.h"
 
 namespace orvane::win {
 namespace {
@@ -331,6 +331,12 @@ void TOrvaneFm::keyPressEvent(QKeyEvent* event) {
 }
 
 void TOrvaneFm::BitBtn1Click() {
+  // Pressed while a changed field keeps the focus (Alt+U): that field is
+  // validated first, as leaving it would validate it, and a failure ends the
+  // command.
+  auto* focused = qobject_cast<TMaskEdit*>(QApplication::focusWidget());
+  if (focused != nullptr && isAncestorOf(focused) && !focused->ValidateAsLeaving())
+    return;
   Guarded([this] {
     // The mode buttons form one group: at most one is checked.
     const UpdateMode mode = RBage->isChecked()     ? UpdateMode::kAge

@@ -222,6 +222,10 @@ bool TMaskEdit::Validating(Body body) {
   return passed;
 }
 
+bool TMaskEdit::ValidateAsLeaving() {
+  return !hasFocus() || Validating([this] { model_.Validate(); });
+}
+
 bool TMaskEdit::focusNextPrevChild(bool next) {
   // Tab and Shift+Tab: a changed field that fails keeps the focus.
   if (hasFocus() && !Validating([this] { model_.Validate(); }))

@@ -53,6 +53,13 @@ class TMaskEdit : public QLineEdit {
   // Lays the start text into the cells without validation.
   void SetStartText(std::string_view text);
 
+  // The validation that leaving the field runs, for a command that reads
+  // the field while it keeps the focus (Alt+U): a changed field that fails
+  // keeps the focus, shows the caret on its first unfilled required cell,
+  // beeps and shows the error box. Returns whether it passed; a field
+  // without the focus always passes.
+  bool ValidateAsLeaving();
+
  protected:
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

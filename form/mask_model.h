@@ -178,7 +178,11 @@ class MaskModel {
   //      digit cell or to the end position;
   //   3. on a digit cell the date separator moves the caret to the first cell
   //      after the next separator cell and writes nothing; with no separator
-  //      cell to the right it is rejected;
+  //      cell to the right it is rejected. When the key before was a digit
+  //      that filled the last cell of its group, so that the caret passed
+  //      the separator cell by itself, the separator is that same move: it is
+  //      absorbed, and the caret stays (a date typed as it is written,
+  //      "12/25/1990", lands in its groups);
   //   4. on a digit cell anything else is rejected: Beep;
   //   5. on a separator cell any character moves the caret to the next digit
   //      cell and is entered nowhere; at the end position it is ignored.
@@ -186,6 +190,9 @@ class MaskModel {
   //   TypeChar(U'1');  // Handled, "1_/__/____", caret on cell 1
   //   TypeChar(U'x');  // Beep, nothing changes
   //   TypeChar(U'/');  // Handled, caret on cell 3
+  //   TypeChar(U'2');  // Handled, "1_/2_/____", caret on cell 4
+  //   TypeChar(U'5');  // Handled, "1_/25/____", caret on cell 6
+  //   TypeChar(U'/');  // Handled, absorbed: the caret stays on cell 6
   KeyOutcome TypeChar(char32_t c);
 
   // Left and Right move the caret to the previous or next digit cell, passing
@@ -310,6 +317,8 @@ class MaskModel {
   int anchor_ = 0;  // with cursor_: a selection, or both the caret position
   int cursor_ = 0;
   bool changed_ = false;
+  // The last key was a digit after which the caret passed a separator cell.
+  bool moved_on_ = false;
 };
 
 }  // namespace orvane

@@ -340,6 +340,10 @@
 
   // Update: the core's command on the page's fields.
   function BitBtn1Click() {
+    // Pressed while a changed field keeps the focus (Alt+U): that field is
+    // validated first, as leaving it would validate it.
+    const focusedField = fieldOf(document.activeElement);
+    if (focusedField && !focusedField.mayLeave()) return;
     const answer = $("Answer");
     const done = core._orvane_update(checkedMode(), $("AutoCopy").checked ? 1 : 0);
     if (done & DONE.failed) {

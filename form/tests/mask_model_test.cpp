@@ -249,6 +249,38 @@ TEST(MaskModel, SeparatorJump) {
   CheckKeyCases(kCases);
 }
 
+// A date typed as it is written: a full group has moved the caret past the
+// separator cell by itself, and the separator typed next is that same move.
+TEST(MaskModel, SeparatorAfterAFullGroup) {
+  const KeyCase kCases[] = {
+      {"an empty field", Field::Date, nullptr, "<Tab>12/25/1990", "12/25/1990|", "12/25/1990", true,
+       "hhhhhhhhhh"},
+      {"a field that held a date", Field::Date, "01/01/2000", "<Tab>12/25/1990", "12/25/1990|",
+       "12/25/1990", true, "hhhhhhhhhh"},
+      {"the field's own separator", Field::DotDate, nullptr, "<Tab>25.12.1990", "25.12.1990|",
+       "25.12.1990", true, "hhhhhhhhhh"},
+      {"year first", Field::YearFirstDate, nullptr, "<Tab>1841-03-15", "1841-03-15|", "1841-03-15",
+       true, "hhhhhhhhhh"},
+      {"only one separator is absorbed", Field::Date, nullptr, "<Tab>12//", "12/__/[_]___",
+       "12/  /    ", true, "hhhh"},
+      {"a short group still jumps", Field::Date, nullptr, "<Tab>1/25/1990", "1_/25/1990|",
+       "1 /25/1990", true, "hhhhhhhhh"},
+      {"the year full: a separator at the end is ignored", Field::Date, nullptr, "<Tab>//1990/",
+       "__/__/1990|", "  /  /1990", true, "hhhhhhh"},
+      {"an arrow in between: the separator jumps again", Field::Date, nullptr,
+       "<Tab>12<Left><Right>/", "12/__/[_]___", "12/  /    ", true, "hhhhh"},
+      {"a click in between", Field::Date, nullptr, "<Tab>12<Click 3>/", "12/__/[_]___",
+       "12/  /    ", true, "hhh"},
+      {"focus again in between", Field::Date, nullptr, "<Tab>12<Tab>/", "__/[_]_/____",
+       "  /  /    ", true, "hhh"},
+      {"a caret placed after a separator moves on by no digit", Field::Date, kFull, "<Click 3>/",
+       "12/05/[1]990", kFull, false, "h"},
+      {"a letter after the move is rejected as ever", Field::Date, nullptr, "<Tab>12x/",
+       "12/__/[_]___", "12/  /    ", true, "hhbh"},
+  };
+  CheckKeyCases(kCases);
+}
+
 TEST(MaskModel, SelectionClearing) {
   const KeyCase kCases[] = {
       {"the selection keeps its separators", Field::Date, kFull, "<Drag 1 7>x", "1[_]/__/_990",
