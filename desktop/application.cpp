@@ -8,14 +8,14 @@
 #include <exception>
 #include <optional>
 
-#include "reckoning/exceptions.h"
-#include "reckoning/regional_settings.h"
 #include "desktop/about_box.h"
 #include "desktop/command_line.h"
 #include "desktop/display_check.h"
 #include "desktop/form_style.h"
 #include "desktop/main_window.h"
 #include "desktop/pictures.h"
+#include "reckoning/exceptions.h"
+#include "reckoning/regional_settings.h"
 
 namespace orvane::win {
 

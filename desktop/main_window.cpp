@@ -5,10 +5,12 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -41,7 +43,7 @@ constexpr int kLabelClearance = 2;
 
 // The longest answers the Update command writes, which the answer box shows
 // whole.
-constexpr const char* kLongestAnswers[] = {"Years 999 Months 11 Days 30", "Abt 30 September 9999"};
+constexpr const char* kLongestAnswers[] = {"Years 9998 Months 11 Days 30", "Abt 30 September 9999"};
 
 QLabel* MakeLabel(QWidget* parent, const char* text) {
   auto* label = new QLabel(QString::fromUtf8(text), parent);
@@ -156,9 +158,9 @@ TOrvaneFm::TOrvaneFm(TFormatSettings settings, const Clock& clock, const QFont& 
 
   Answer = new AnswerEdit(c);
 
-  RBage = new QRadioButton(QStringLiteral("Age at Event"), c);
-  RbBirth = new QRadioButton(QStringLiteral("Birth Date"), c);
-  RBEvent = new QRadioButton(QStringLiteral("Event Date"), c);
+  RBage = new ModeButton(QStringLiteral("Age at Event"), c);
+  RbBirth = new ModeButton(QStringLiteral("Birth Date"), c);
+  RBEvent = new ModeButton(QStringLiteral("Event Date"), c);
   for (QRadioButton* rb : {RBage, RbBirth, RBEvent})
     rb->setAutoFillBackground(true);
 
@@ -246,6 +248,12 @@ void TOrvaneFm::LayOut() {
   }
   // The content covers every control; beyond that the window scrolls.
   content_->setMinimumSize(covered.right() + 1, covered.bottom() + 1);
+  // In any font but the design's the window opens with room for the whole
+  // scaled form, its margins included.
+  needed_client_ = scale_ == 1.0 ? QSize()
+                                 : ScaledRect(area, scale_)
+                                       .size()
+                                       .expandedTo(content_->minimumSize() + QSize(margin, margin));
 }
 
 void TOrvaneFm::ApplyColours() {
@@ -416,10 +424,17 @@ bool TOrvaneFm::event(QEvent* event) {
 
 void TOrvaneFm::ApplyOuterGeometry() {
   // The stored size is the outer size, frame and caption included; the client
-  // area is what remains of it (all of it while no frame is known).
+  // area is what remains of it (all of it while no frame is known), or what
+  // the scaled form needs where that is more. The stored position holds
+  // unless it would put some of the window off the screen's available area.
   const QSize frame = frameGeometry().size() - geometry().size();
-  resize(kOuterGeometry.width() - frame.width(), kOuterGeometry.height() - frame.height());
-  move(kOuterGeometry.topLeft());
+  const QScreen* on = QGuiApplication::screenAt(kOuterGeometry.center());
+  if (on == nullptr)
+    on = screen();
+  const QRect outer = OpeningGeometry(kOuterGeometry, frame, needed_client_,
+                                      on != nullptr ? on->availableGeometry() : QRect());
+  resize(outer.size() - frame);
+  move(outer.topLeft());
 }
 
 }  // namespace orvane::win

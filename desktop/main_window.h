@@ -9,21 +9,21 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QWidget>
 
 #include <utility>
 #include <vector>
 
+#include "desktop/form_style.h"
 #include "reckoning/clock.h"
 #include "reckoning/conversions.h"
 #include "reckoning/update_command.h"
-#include "desktop/form_style.h"
 
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QPushButton;
-class QRadioButton;
 class QScrollArea;
 
 namespace orvane::win {
@@ -41,6 +41,17 @@ class AnswerEdit final : public QLineEdit {
  protected:
   void focusInEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A mode button that takes a click anywhere on it, as wide as designed, not
+// only on its circle and caption.
+class ModeButton final : public QRadioButton {
+  Q_OBJECT
+ public:
+  using QRadioButton::QRadioButton;
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
 class TOrvaneFm final : public QWidget {
@@ -116,6 +127,9 @@ class TOrvaneFm final : public QWidget {
   double scale_ = 1.0;
   QScrollArea* scroll_ = nullptr;
   QWidget* content_ = nullptr;
+  // The client area that the form needs in the window's font; empty at the
+  // design font, where the stored outer size holds.
+  QSize needed_client_;
   bool outer_geometry_applied_ = false;
   bool about_hidden_with_main_ = false;
 };

@@ -120,6 +120,30 @@ def check_window(title, expected, framing, readable, picture):
             fail(f"{title}: {role} {name!r} is not legible: read {read.strip()!r}")
 
 
+def check_first_showing(title):
+    """The window as it first shows: inside the screen, every control inside it."""
+    w = window(title)
+    frame = extents(w)
+    screen = [int(v) for v in subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True,
+                                             text=True).stdout.split()]
+    shown = [round(v * scale) for v in frame]
+    if shown[0] < 0 or shown[1] < 0 or shown[0] + shown[2] > screen[0] or \
+            shown[1] + shown[3] > screen[1]:
+        fail(f"{title}: the window {shown} lies partly off the screen {screen}")
+    for c in leaves(w, []):
+        if c.getRoleName() == "scroll bar" and c.getState().contains(pyatspi.STATE_SHOWING):
+            fail(f"{title}: opens with a scroll bar")
+        elif not inside(extents(c), frame):
+            fail(f"{title}: {c.getRoleName()} {c.name!r} {extents(c)} is not inside the window "
+                 f"{frame} as it opens")
+
+
+check_first_showing("Orvane 1.0b")
+# Large enough to show every control whole.
+subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Orvane 1\\.0b$",
+                "windowsize", "--sync", "1000", "600"], check=True, capture_output=True)
+time.sleep(0.5)
+
 check_window("Orvane 1.0b",
              ["Date Of  Birth", "Date Of Event", "Age at Event", "Years", "Months", "Days",
               "Date of birth", "Date of event", "Update", "Answer", "Age at Event", "Birth Date",

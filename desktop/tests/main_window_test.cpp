@@ -8,6 +8,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <memory>
@@ -378,6 +380,25 @@ class MainWindowTest : public QObject, private orvane::win::testing::WindowFixtu
     fm_->Answer->setFocus(Qt::OtherFocusReason);
     Key(Qt::Key_U, Qt::AltModifier);
     QTRY_COMPARE(shown_.size(), std::size_t{1});
+  }
+
+  void modeButtonsTakeAClickAcrossTheirWidth() {
+    // Near the right edge of the designed 81 pixels, for "Birth Date" well
+    // right of its circle and caption.
+    QStyleOptionButton option;
+    option.initFrom(fm_->RbBirth);
+    option.text = fm_->RbBirth->text();
+    const QRect caption =
+        fm_->style()->subElementRect(QStyle::SE_RadioButtonClickRect, &option, fm_->RbBirth);
+    const QPoint at(ScaledRect({0, 0, 81, 17}, fm_->Scale()).right() - 1,
+                    fm_->RbBirth->height() / 2);
+    QVERIFY2(caption.right() + 5 < at.x(), "the point lies right of the caption");
+    for (QRadioButton* rb : {fm_->RBage, fm_->RbBirth, fm_->RBEvent}) {
+      QVERIFY(rb->width() >= 81);
+      QTest::mouseClick(fm_->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                        rb->mapTo(fm_.get(), at));
+      QVERIFY2(rb->isChecked(), qPrintable(rb->text()));
+    }
   }
 
   void answerSelectsAllOnFocusButNotOnClick() {
