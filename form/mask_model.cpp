@@ -197,6 +197,77 @@ KeyOutcome MaskModel::TypeChar(char32_t c) {
   return KeyOutcome::Beep;
 }
 
+KeyOutcome MaskModel::Press(Key key, KeyMods mods) {
+  if (mods.alt)
+    return KeyOutcome::PassOn;
+  switch (key) {
+    case Key::Left:
+      return Left(mods.shift);
+    case Key::Right:
+      return Right(mods.shift);
+    case Key::Home:
+      return Home(mods.shift);
+    case Key::End:
+      return End(mods.shift);
+    case Key::Up:
+    case Key::Down:
+      return KeyOutcome::Handled;
+    case Key::Insert:
+      if (mods.ctrl && !mods.shift)
+        return KeyOutcome::Copy;
+      if (mods.shift && !mods.ctrl)
+        return KeyOutcome::Paste;
+      return KeyOutcome::Handled;
+    case Key::Delete:
+      return Delete();
+    case Key::Backspace:
+      return Backspace();
+    case Key::Escape:
+      return Escape();
+    case Key::Enter:
+      return Enter();
+    case Key::Tab:
+      return KeyOutcome::PassOn;
+  }
+  return KeyOutcome::PassOn;
+}
+
+namespace {
+
+std::optional<char32_t> ControlCharacterOf(char32_t c) {
+  if (c >= U'a' && c <= U'z')
+    return c - U'a' + 1;
+  if (c >= U'A' && c <= U'Z')
+    return c - U'A' + 1;
+  return std::nullopt;
+}
+
+}  // namespace
+
+KeyOutcome MaskModel::Type(char32_t c, KeyMods mods) {
+  if (mods.alt)
+    return KeyOutcome::PassOn;
+  if (mods.ctrl) {
+    const std::optional<char32_t> control = ControlCharacterOf(c);
+    return control ? TypeChar(*control) : KeyOutcome::PassOn;
+  }
+  return TypeChar(c);
+}
+
+bool MaskModel::Keeps(Key key, KeyMods mods) const {
+  if (mods.alt || key == Key::Tab)
+    return false;
+  if (key == Key::Enter || key == Key::Escape)
+    return changed_;
+  return true;
+}
+
+bool MaskModel::KeepsChar(char32_t c, KeyMods mods) {
+  if (mods.alt)
+    return false;
+  return !mods.ctrl || ControlCharacterOf(c).has_value();
+}
+
 KeyOutcome MaskModel::Left(bool shift) {
   moved_on_ = false;
   if (shift) {

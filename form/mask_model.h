@@ -79,6 +79,21 @@ enum class KeyOutcome {
   Handled,  // the field took the key (it may have changed nothing)
   Beep,     // the field rejected the key: the system beeps
   PassOn,   // the field does not use the key: it goes on to the window
+  Copy,     // Ctrl+Insert: the front end puts `CopyText()`, if any, on the clipboard
+  Paste,    // Shift+Insert: the front end hands the clipboard's text to `Paste`
+};
+
+// The keys other than characters that a field is given. A front end
+// translates its own key events into these and `KeyMods`; the field decides
+// what each does.
+enum class Key { Left, Right, Up, Down, Home, End, Insert, Delete, Backspace, Escape, Enter, Tab };
+
+// The modifiers held with a key. `alt` stands for Alt and for Super (Meta):
+// a key with either held is a shortcut of the window, never the field's.
+struct KeyMods {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
 };
 
 // How the field received the focus.
@@ -194,6 +209,29 @@ class MaskModel {
   //   TypeChar(U'5');  // Handled, "1_/25/____", caret on cell 6
   //   TypeChar(U'/');  // Handled, absorbed: the caret stays on cell 6
   KeyOutcome TypeChar(char32_t c);
+
+  // A key with its modifiers, as a front end receives it:
+  //   - with Alt (or Super) held, and Tab in any case: PassOn;
+  //   - Left, Right, Home, End: as below, Shift selecting;
+  //   - Up and Down: Handled, nothing happens (and nothing in the window);
+  //   - Delete (Shift+Delete too: there is no cut), Backspace: as below;
+  //   - Insert: Ctrl+Insert gives Copy, Shift+Insert gives Paste, plain
+  //     Insert nothing (the field always overwrites);
+  //   - Escape, Enter: as below (Enter may throw `EDBEditError`).
+  KeyOutcome Press(Key key, KeyMods mods);
+
+  // A key that types the character `c`. With Alt (or Super) held: PassOn.
+  // With Ctrl held a letter types its control character (Ctrl+C is U+0003),
+  // which the field rejects, so Ctrl+C, Ctrl+V and Ctrl+X are no clipboard
+  // commands; Ctrl with anything else is PassOn. Otherwise `TypeChar`.
+  KeyOutcome Type(char32_t c, KeyMods mods);
+
+  // Whether the field uses `key` itself, so that it is no shortcut of the
+  // window: Enter and Escape only while the field is changed; Tab and
+  // anything with Alt never; the rest always.
+  bool Keeps(Key key, KeyMods mods) const;
+  // The same for a key that types `c`.
+  static bool KeepsChar(char32_t c, KeyMods mods);
 
   // Left and Right move the caret to the previous or next digit cell, passing
   // over separator cells; Left on the first digit cell stays, Right on the

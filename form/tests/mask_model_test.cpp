@@ -61,6 +61,10 @@ char OutcomeLetter(KeyOutcome outcome) {
       return 'b';
     case KeyOutcome::PassOn:
       return 'p';
+    case KeyOutcome::Copy:
+      return 'c';
+    case KeyOutcome::Paste:
+      return 'v';
   }
   return '?';
 }
@@ -279,6 +283,73 @@ TEST(MaskModel, SeparatorAfterAFullGroup) {
        "12/__/[_]___", "12/  /    ", true, "hhbh"},
   };
   CheckKeyCases(kCases);
+}
+
+// Keys as a front end hands them over, with their modifiers.
+TEST(MaskModel, KeysWithModifiers) {
+  const KeyMods none, shift{true, false, false}, ctrl{false, true, false}, alt{false, false, true};
+  const struct {
+    const char* name;
+    Key key;
+    KeyMods mods;
+    KeyOutcome outcome;
+    bool keeps;
+  } kCases[] = {
+      {"Ctrl+Insert copies", Key::Insert, ctrl, KeyOutcome::Copy, true},
+      {"Shift+Insert pastes", Key::Insert, shift, KeyOutcome::Paste, true},
+      {"plain Insert does nothing", Key::Insert, none, KeyOutcome::Handled, true},
+      {"Ctrl+Shift+Insert does nothing",
+       Key::Insert,
+       {true, true, false},
+       KeyOutcome::Handled,
+       true},
+      {"Up is the field's, and does nothing", Key::Up, none, KeyOutcome::Handled, true},
+      {"Alt+Left is the window's", Key::Left, alt, KeyOutcome::PassOn, false},
+      {"Tab is the window's", Key::Tab, none, KeyOutcome::PassOn, false},
+      {"Enter in an unchanged field goes on", Key::Enter, none, KeyOutcome::PassOn, false},
+      {"Escape in an unchanged field goes on", Key::Escape, none, KeyOutcome::PassOn, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    MaskModel m = MakeField(Field::Date, kFull);
+    m.FocusIn(FocusReason::Tab);
+    EXPECT_EQ(m.Keeps(c.key, c.mods), c.keeps);
+    EXPECT_EQ(m.Press(c.key, c.mods), c.outcome);
+    EXPECT_EQ(m.Display(), kFull);
+  }
+
+  // Shift+Delete is Delete: there is no cut.
+  MaskModel m = MakeField(Field::Date, kFull);
+  m.ClickCell(0);
+  EXPECT_EQ(m.Press(Key::Delete, shift), KeyOutcome::Handled);
+  EXPECT_EQ(m.Display(), "_2/05/1990");
+  // A changed field keeps Enter and Escape for itself.
+  EXPECT_TRUE(m.Keeps(Key::Enter, none));
+  EXPECT_TRUE(m.Keeps(Key::Escape, none));
+  EXPECT_FALSE(m.Keeps(Key::Enter, alt));
+  EXPECT_EQ(m.Press(Key::Escape, none), KeyOutcome::Handled);
+  EXPECT_EQ(m.Display(), kFull);
+
+  // Ctrl+letter types its control character, which is rejected; Ctrl with
+  // anything else and Alt with anything go on to the window.
+  const struct {
+    char32_t c;
+    KeyMods mods;
+    KeyOutcome outcome;
+    bool keeps;
+  } kChars[] = {
+      {U'c', ctrl, KeyOutcome::Beep, true},    {U'V', ctrl, KeyOutcome::Beep, true},
+      {U'5', ctrl, KeyOutcome::PassOn, false}, {U'u', alt, KeyOutcome::PassOn, false},
+      {U'7', none, KeyOutcome::Handled, true}, {U'x', none, KeyOutcome::Beep, true},
+  };
+  for (const auto& c : kChars) {
+    SCOPED_TRACE(static_cast<int>(c.c));
+    MaskModel field = MakeField(Field::Date, kFull);
+    field.ClickCell(0);
+    EXPECT_EQ(MaskModel::KeepsChar(c.c, c.mods), c.keeps);
+    EXPECT_EQ(field.Type(c.c, c.mods), c.outcome);
+    EXPECT_EQ(field.Display(), c.outcome == KeyOutcome::Handled ? "72/05/1990" : kFull);
+  }
 }
 
 TEST(MaskModel, SelectionClearing) {
