@@ -25,14 +25,13 @@
 #include "desktop/form_style.h"
 #include "desktop/masked_edit.h"
 #include "desktop/pictures.h"
-#include "form/focus_order.h"
+#include "form/form.h"
 #include "form/mask_model.h"
 #include "orvane_version.h"
+#include "reckoning/errors.h"
 
 namespace orvane::win {
 namespace {
-
-constexpr char kNumberMask[] = "999;0;_";
 
 // The designed outer frame of the window, in screen pixels.
 constexpr QRect kOuterGeometry(221, 383, 311, 204);
@@ -140,16 +139,17 @@ TOrvaneFm::TOrvaneFm(TFormatSettings settings, const Clock& clock, const QFont& 
   Panel1->setLineWidth(1);
   Panel1->setAutoFillBackground(true);
 
-  const char sep = settings_.DateSeparator;
-  const DateField date = DateFieldFor(DateOrderOf(settings_.ShortDateFormat));
-  const QString date_mask =
-      QString::fromLatin1(date.edit_mask.data(), static_cast<qsizetype>(date.edit_mask.size()));
-  Birth = new TMaskEdit(date_mask, sep, c);
-  Event = new TMaskEdit(date_mask, sep, c);
-  Years = new TMaskEdit(QString::fromLatin1(kNumberMask), sep, c);
-  Birth->SetStartText(date.start_text);
-  Event->SetStartText(date.start_text);
-  Years->SetStartText("0");
+  // The five fields as the form makes them, in the regional settings.
+  const auto field = [&](form::Field f) {
+    auto* edit = new TMaskEdit(form::MakeField(f, settings_), c);
+    const std::string_view name =
+        form::SpecOf(f, DateOrderOf(settings_.ShortDateFormat)).accessible_name;
+    edit->setAccessibleName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    return edit;
+  };
+  Birth = field(form::Field::Birth);
+  Event = field(form::Field::Event);
+  Years = field(form::Field::Years);
 
   BitBtn1 = new QPushButton(UpdateGlyph(true), QStringLiteral("&Update"), c);
   BitBtn1->setDefault(true);
@@ -164,10 +164,8 @@ TOrvaneFm::TOrvaneFm(TFormatSettings settings, const Clock& clock, const QFont& 
   for (QRadioButton* rb : {RBage, RbBirth, RBEvent})
     rb->setAutoFillBackground(true);
 
-  Months = new TMaskEdit(QString::fromLatin1(kNumberMask), sep, c);
-  Months->SetStartText("0");
-  Days = new TMaskEdit(QString::fromLatin1(kNumberMask), sep, c);
-  Days->SetStartText("0");
+  Months = field(form::Field::Months);
+  Days = field(form::Field::Days);
 
   AutoCopy = new QCheckBox(QStringLiteral("Auto Copy To Clipboard "), c);
   AutoCopy->setAutoFillBackground(true);
@@ -183,11 +181,6 @@ TOrvaneFm::TOrvaneFm(TFormatSettings settings, const Clock& clock, const QFont& 
   Label5->setBuddy(Years);
   Label6->setBuddy(Months);
   Label7->setBuddy(Days);
-  Birth->setAccessibleName(QStringLiteral("Date of birth"));
-  Event->setAccessibleName(QStringLiteral("Date of event"));
-  Years->setAccessibleName(QStringLiteral("Age at event, years"));
-  Months->setAccessibleName(QStringLiteral("Age at event, months"));
-  Days->setAccessibleName(QStringLiteral("Age at event, days"));
   Answer->setAccessibleName(QStringLiteral("Answer"));
   Panel1->setAccessibleName(QStringLiteral("Calculate"));
 
@@ -267,104 +260,128 @@ void TOrvaneFm::ApplyColours() {
 }
 
 std::vector<QWidget*> TOrvaneFm::TabOrder() const {
+  // In the order of form::Control.
   return {Birth,   Event,   Years,    Months, Days,    BitBtn1,    RBage,
           RbBirth, RBEvent, AutoCopy, Answer, Button1, CloseButton};
 }
 
-bool TOrvaneFm::IsTabStop(QWidget* w) const {
-  if (auto* rb = qobject_cast<QRadioButton*>(w))
-    return rb->isChecked();
-  return w->isEnabled() && w->isVisible();
+std::optional<form::Control> TOrvaneFm::ControlOf(const QWidget* w) const {
+  const std::vector<QWidget*> order = TabOrder();
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (order[i] == w)
+      return static_cast<form::Control>(i);
+  }
+  return std::nullopt;
 }
 
-void TOrvaneFm::MoveFocus(QWidget* from, bool forward, bool stops_only, Qt::FocusReason reason) {
-  const std::vector<QWidget*> order = TabOrder();
-  std::vector<bool> stops;
-  std::optional<std::size_t> at;
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    stops.push_back(IsTabStop(order[i]));
-    if (order[i] == from)
-      at = i;
+form::Mode TOrvaneFm::CheckedMode() const {
+  // The mode buttons form one group: at most one is checked.
+  return RBage->isChecked()     ? form::Mode::kAge
+         : RbBirth->isChecked() ? form::Mode::kBirth
+         : RBEvent->isChecked() ? form::Mode::kEvent
+                                : form::Mode::kNone;
+}
+
+void TOrvaneFm::Follow(const form::Route& route) {
+  switch (route.action) {
+    case form::Action::None:
+      return;
+    case form::Action::Focus: {
+      // A field validates itself as the focus leaves it by Tab.
+      const Qt::FocusReason reason =
+          route.by == form::FocusBy::Backtab ? Qt::BacktabFocusReason : Qt::TabFocusReason;
+      TabOrder()[static_cast<std::size_t>(route.focus)]->setFocus(reason);
+      return;
+    }
+    case form::Action::Update:
+      BitBtn1->click();  // validates the focused field first (BitBtn1Click)
+      return;
+    case form::Action::About:
+      Button1->click();
+      return;
+    case form::Action::Close:
+      CloseButton->click();
+      return;
   }
-  if (const auto next = NextInTabOrder(stops, at, forward, stops_only))
-    order[*next]->setFocus(reason);
 }
 
 bool TOrvaneFm::focusNextPrevChild(bool next) {
-  // Tab and Shift+Tab: through the tab stops, wrapping; a radio button is a
-  // stop only while it is checked.
-  MoveFocus(QApplication::focusWidget(), next, true,
-            next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  Follow(form::RouteKey(ControlOf(QApplication::focusWidget()),
+                        next ? form::WindowKey::Tab : form::WindowKey::Backtab, false,
+                        CheckedMode()));
   return true;
 }
 
 bool TOrvaneFm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
+  // Enter and the arrows on the buttons, before the buttons' own handling;
+  // the entry fields and the answer box keep theirs.
+  if (event->type() == QEvent::KeyPress && qobject_cast<QAbstractButton*>(watched) != nullptr) {
     auto* key = static_cast<QKeyEvent*>(event);
-    auto* w = qobject_cast<QWidget*>(watched);
-    const bool button = qobject_cast<QAbstractButton*>(watched) != nullptr;
-    const Qt::KeyboardModifiers mods = Modifiers(*key);
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    // Enter presses a push button only with no modifier held.
-    if (enter && mods != Qt::NoModifier && qobject_cast<QPushButton*>(watched))
+    std::optional<form::WindowKey> k;
+    switch (key->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        k = form::WindowKey::Enter;
+        break;
+      case Qt::Key_Left:
+        k = form::WindowKey::Left;
+        break;
+      case Qt::Key_Right:
+        k = form::WindowKey::Right;
+        break;
+      case Qt::Key_Up:
+        k = form::WindowKey::Up;
+        break;
+      case Qt::Key_Down:
+        k = form::WindowKey::Down;
+        break;
+      default:
+        break;
+    }
+    if (k) {
+      const bool modified = Modifiers(*key) != Qt::NoModifier;
+      Follow(
+          form::RouteKey(ControlOf(static_cast<QWidget*>(watched)), *k, modified, CheckedMode()));
       return true;
-    // Arrows on a radio button, the check box or a push button move the focus
-    // to the next or previous control in tab order, stop or not.
-    if (button && mods == Qt::NoModifier) {
-      switch (key->key()) {
-        case Qt::Key_Right:
-        case Qt::Key_Down:
-          MoveFocus(w, true, false, Qt::TabFocusReason);
-          return true;
-        case Qt::Key_Left:
-        case Qt::Key_Up:
-          MoveFocus(w, false, false, Qt::TabFocusReason);
-          return true;
-        default:
-          break;
-      }
     }
   }
   return QWidget::eventFilter(watched, event);
 }
 
 void TOrvaneFm::keyPressEvent(QKeyEvent* event) {
-  // Enter that no control kept for itself presses the default button.
-  const Qt::KeyboardModifiers mods = Modifiers(*event);
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
-    BitBtn1->click();
+  // Enter that no control kept for itself.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    Follow(form::RouteKey(ControlOf(QApplication::focusWidget()), form::WindowKey::Enter,
+                          Modifiers(*event) != Qt::NoModifier, CheckedMode()));
     return;
   }
   QWidget::keyPressEvent(event);
 }
 
 void TOrvaneFm::BitBtn1Click() {
-  // Pressed while a changed field keeps the focus (Alt+U): that field is
-  // validated first, as leaving it would validate it, and a failure ends the
+  // Pressed while a changed field keeps the focus (Alt+U): the form has that
+  // field validated first, as leaving it would, and a failure ends the
   // command.
-  auto* focused = qobject_cast<TMaskEdit*>(QApplication::focusWidget());
-  if (focused != nullptr && isAncestorOf(focused) && !focused->ValidateAsLeaving())
+  QWidget* const focused = QApplication::focusWidget();
+  const form::Route route =
+      form::RouteKey(ControlOf(focused), form::WindowKey::AltU, false, CheckedMode());
+  if (auto* field = qobject_cast<TMaskEdit*>(focused);
+      route.validate_first && field != nullptr && !field->ValidateAsLeaving()) {
     return;
+  }
   Guarded([this] {
-    // The mode buttons form one group: at most one is checked.
-    const UpdateMode mode = RBage->isChecked()     ? UpdateMode::kAge
-                            : RbBirth->isChecked() ? UpdateMode::kBirth
-                            : RBEvent->isChecked() ? UpdateMode::kEvent
-                                                   : UpdateMode::kNone;
-    const std::string birth = Birth->Text(), event = Event->Text();
-    const std::string years = Years->Text(), months = Months->Text(), days = Days->Text();
-    const UpdateOutcome outcome =
-        RunUpdateCommand(mode, {birth, event, years, months, days}, settings_, clock_);
-    // An error ends the command here: the answer keeps its text, nothing is
-    // copied, and the guard shows the message.
-    if (!outcome.ok())
-      ThrowConversionError(*outcome.error);
-    if (outcome.result.kind != UpdateResult::Kind::None) {
-      const QString answer = QString::fromStdString(AnswerText(outcome.result));
+    const form::UpdateEffect effect = form::RunUpdate(
+        CheckedMode(), {Birth->Text(), Event->Text(), Years->Text(), Months->Text(), Days->Text()},
+        AutoCopy->isChecked(), settings_, clock_);
+    // An error ends the command here: the guard shows the message.
+    if (effect.error)
+      ThrowConversionError(*effect.error);
+    if (effect.answer) {
+      const QString answer = QString::fromStdString(*effect.answer);
       if (Answer->text() != answer)
         Answer->setText(answer);
     }
-    if (AutoCopy->isChecked()) {
+    if (effect.select_and_copy) {
       Answer->selectAll();
       Answer->copy();
     }

@@ -12,10 +12,12 @@
 #include <QRadioButton>
 #include <QWidget>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "desktop/form_style.h"
+#include "form/form.h"
 #include "reckoning/clock.h"
 #include "reckoning/conversions.h"
 #include "reckoning/update_command.h"
@@ -112,10 +114,12 @@ class TOrvaneFm final : public QWidget {
   bool event(QEvent* event) override;
 
  private:
-  bool IsTabStop(QWidget* w) const;
-  // Moves the focus from `from` along the tab order; `stops_only` skips
-  // controls that are no tab stop.
-  void MoveFocus(QWidget* from, bool forward, bool stops_only, Qt::FocusReason reason);
+  // The control of the form that `w` is, if any.
+  std::optional<form::Control> ControlOf(const QWidget* w) const;
+  // The checked mode button.
+  form::Mode CheckedMode() const;
+  // Follows a route of the form from the control with the focus.
+  void Follow(const form::Route& route);
   void ApplyOuterGeometry();
   // The window's colours from the palette's roles.
   void ApplyColours();

@@ -40,6 +40,8 @@ class TMaskEdit : public QLineEdit {
   // `dateSeparator` in its separator cells. Throws `Exception` for a mask
   // that the model does not know.
   TMaskEdit(const QString& editMask, char dateSeparator, QWidget* parent = nullptr);
+  // A field showing `model`.
+  explicit TMaskEdit(MaskModel model, QWidget* parent = nullptr);
   ~TMaskEdit() override;
 
   // `font` with its characters spaced one pixel (at the design's text
