@@ -290,7 +290,7 @@ void TOrvaneFm::Follow(const form::Route& route) {
       // A field validates itself as the focus leaves it by Tab.
       const Qt::FocusReason reason =
           route.by == form::FocusBy::Backtab ? Qt::BacktabFocusReason : Qt::TabFocusReason;
-      TabOrder()[static_cast<std::size_t>(route.focus)]->setFocus(reason);
+      TabOrder().at(route.focus)->setFocus(reason);
       return;
     }
     case form::Action::Update:

@@ -33,18 +33,22 @@ bool IsButtonLike(Control c) {
   }
 }
 
-Route FocusRoute(std::optional<Control> from, bool forward, bool stops_only, FocusBy by,
-                 Mode checked) {
-  std::vector<bool> stops(kControlCount);
-  for (std::size_t i = 0; i < kControlCount; ++i)
-    stops[i] = IsTabStop(static_cast<Control>(i), checked);
-  std::optional<std::size_t> at;
-  if (from)
-    at = static_cast<std::size_t>(*from);
-  const auto next = win::NextInTabOrder(stops, at, forward, stops_only);
+bool IsFieldAt(std::optional<std::size_t> at) {
+  return at && *at < kFieldCount;
+}
+
+Route FocusRoute(std::optional<std::size_t> from, bool forward, bool stops_only, FocusBy by,
+                 Mode checked, const std::vector<bool>& present) {
+  std::vector<bool> stops(present.size());
+  for (std::size_t i = 0; i < present.size(); ++i) {
+    const bool stop = i >= kControlCount || IsTabStop(static_cast<Control>(i), checked);
+    stops[i] = present[i] && (!stops_only || stop);
+  }
+  // Controls not there are passed over by the arrows too.
+  const auto next = win::NextInTabOrder(stops, from, forward, true);
   if (!next)
     return {};
-  return {Action::Focus, static_cast<Control>(*next), by, from && FieldOf(*from).has_value()};
+  return {Action::Focus, *next, by, IsFieldAt(from)};
 }
 
 }  // namespace
@@ -107,30 +111,43 @@ bool IsTabStop(Control control, Mode checked) {
 }
 
 Route RouteKey(std::optional<Control> from, WindowKey key, bool modified, Mode checked) {
-  const bool on_field = from && FieldOf(*from).has_value();
+  std::optional<std::size_t> at;
+  if (from)
+    at = static_cast<std::size_t>(*from);
+  return RouteKey(at, key, modified, checked, std::vector<bool>(kControlCount, true));
+}
+
+Route RouteKey(std::optional<std::size_t> from, WindowKey key, bool modified, Mode checked,
+               const std::vector<bool>& present) {
+  if (from && *from >= present.size())
+    from.reset();
+  const bool own = from && *from >= kControlCount;
+  const bool on_control = from && !own;
+  const Control control = on_control ? static_cast<Control>(*from) : Control::Birth;
+  const Route update{Action::Update, 0, FocusBy::Tab, IsFieldAt(from)};
   switch (key) {
     case WindowKey::Tab:
-      return FocusRoute(from, true, true, FocusBy::Tab, checked);
+      return FocusRoute(from, true, true, FocusBy::Tab, checked, present);
     case WindowKey::Backtab:
-      return FocusRoute(from, false, true, FocusBy::Backtab, checked);
+      return FocusRoute(from, false, true, FocusBy::Backtab, checked, present);
     case WindowKey::AltU:
-      return {Action::Update, Control::Birth, FocusBy::Tab, on_field};
+      return update;
     case WindowKey::Enter:
-      if (modified)
+      if (modified || own)
         return {};
-      if (from == Control::About)
+      if (on_control && control == Control::About)
         return {Action::About};
-      if (from == Control::Close)
+      if (on_control && control == Control::Close)
         return {Action::Close};
-      return {Action::Update, Control::Birth, FocusBy::Tab, on_field};
+      return update;
     case WindowKey::Left:
     case WindowKey::Right:
     case WindowKey::Up:
     case WindowKey::Down:
-      if (modified || !from || !IsButtonLike(*from))
+      if (modified || !on_control || !IsButtonLike(control))
         return {};
       return FocusRoute(from, key == WindowKey::Right || key == WindowKey::Down, false,
-                        FocusBy::Arrow, checked);
+                        FocusBy::Arrow, checked, present);
     case WindowKey::Escape:
       return {};  // the window has no cancel button
   }

@@ -34,6 +34,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "form/mask_model.h"
 #include "reckoning/clock.h"
@@ -120,15 +121,25 @@ enum class Action {
 enum class FocusBy { Tab, Backtab, Arrow };
 struct Route {
   Action action = Action::None;
-  Control focus = Control::Birth;  // with Action::Focus
-  FocusBy by = FocusBy::Tab;       // with Action::Focus
-  bool validate_first = false;     // the focused entry field validates first
+  // With Action::Focus: the position in the tab order that gets the focus,
+  // a `Control` or one of the front end's own controls after them.
+  std::size_t focus = 0;
+  FocusBy by = FocusBy::Tab;    // with Action::Focus
+  bool validate_first = false;  // the focused entry field validates first
 };
 
 // Where `key` goes from `from` (nullopt: no control of the form has the
 // focus) with `checked` the checked mode. `modified`: Shift, Ctrl or Alt held
 // (for Enter and the arrows; Tab and Shift+Tab are the two keys themselves).
 Route RouteKey(std::optional<Control> from, WindowKey key, bool modified, Mode checked);
+
+// The same for a front end whose tab order holds the form's controls and
+// then controls of its own (the page's batch section): `present[i]` tells
+// whether position i is there and can take the focus (the page has no Close
+// button), and `from` is a position too. A front end's own controls are tab
+// stops while present; Enter and the arrows there are theirs (None).
+Route RouteKey(std::optional<std::size_t> from, WindowKey key, bool modified, Mode checked,
+               const std::vector<bool>& present);
 
 // -----------------------------------------------------------------------
 // UPDATE

@@ -129,6 +129,31 @@ TEST(Form, Routes) {
   }
 }
 
+// A tab order with controls of the front end's own after the form's (two of
+// them), and no Close button, as on the page.
+TEST(Form, RoutesWithControlsOfTheFrontEnd) {
+  std::vector<bool> present(kControlCount + 2, true);
+  present[static_cast<std::size_t>(Control::Close)] = false;
+  const auto route = [&](std::optional<std::size_t> from, WindowKey key) {
+    return Describe(RouteKey(from, key, false, Mode::kNone, present));
+  };
+  const std::size_t about = static_cast<std::size_t>(Control::About);
+  const std::size_t first_own = kControlCount, second_own = kControlCount + 1;
+  EXPECT_EQ(route(about, WindowKey::Tab), "focus 13 by tab");
+  EXPECT_EQ(route(second_own, WindowKey::Tab), "focus 0 by tab");
+  EXPECT_EQ(route(std::size_t{0}, WindowKey::Backtab), "focus 14 by backtab after validating");
+  EXPECT_EQ(route(first_own, WindowKey::Backtab), "focus 11 by backtab");
+  // Enter and the arrows on the front end's own controls are theirs.
+  EXPECT_EQ(route(first_own, WindowKey::Enter), "none");
+  EXPECT_EQ(route(first_own, WindowKey::Right), "none");
+  EXPECT_EQ(route(first_own, WindowKey::AltU), "update");
+  // The arrows pass over what is not there.
+  EXPECT_EQ(route(about, WindowKey::Right), "focus 13 by arrow");
+  // One of the own controls hidden: passed over.
+  present[first_own] = false;
+  EXPECT_EQ(route(about, WindowKey::Tab), "focus 14 by tab");
+}
+
 TEST(Form, Update) {
   const FixedClock today{std::chrono::year{2026} / 12 / 22};
   using Texts = std::array<std::string, kFieldCount>;
