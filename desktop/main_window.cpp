@@ -1,5 +1,7 @@
 #include "desktop/main_window.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -87,7 +89,30 @@ QSize NeededSize(const QWidget* w) {
   return w->sizeHint();
 }
 
+// Where `panel` stands in the designed controls.
+std::size_t PanelIndex(const std::vector<std::pair<QWidget*, QRect>>& designed,
+                       const QWidget* panel) {
+  std::size_t i = 0;
+  while (i + 1 < designed.size() && designed[i].first != panel)
+    ++i;
+  return i;
+}
+
+// The main window as a screen reader meets it: a frame named by its title;
+// the panel of the mode buttons as their group.
+QAccessibleInterface* FormAccessible(const QString& class_name, QObject* object) {
+  if (class_name == QLatin1String("orvane::win::TOrvaneFm"))
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+  if (object->objectName() == QLatin1String("Panel1") && object->isWidgetType())
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
+  return nullptr;
+}
+
 }  // namespace
+
+QRect TOrvaneFm::PlacedGeometry(const QWidget* w) const {
+  return {w->mapTo(content_, QPoint(0, 0)), w->size()};
+}
 
 void AnswerEdit::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
@@ -109,6 +134,11 @@ void AnswerEdit::keyPressEvent(QKeyEvent* event) {
 
 TOrvaneFm::TOrvaneFm(TFormatSettings settings, const Clock& clock, const QFont& font)
     : settings_(std::move(settings)), clock_(clock) {
+  static const bool factory_installed = [] {
+    QAccessible::installFactory(FormAccessible);
+    return true;
+  }();
+  (void)factory_installed;
   setObjectName(QStringLiteral("OrvaneFm"));
   setWindowTitle(QStringLiteral("Orvane " ORVANE_VERSION));
 
@@ -135,6 +165,7 @@ TOrvaneFm::TOrvaneFm(TFormatSettings settings, const Clock& clock, const QFont& 
   Label7 = MakeLabel(c, "Days");
 
   Panel1 = new QFrame(c);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
   Panel1->setLineWidth(1);
   Panel1->setAutoFillBackground(true);
@@ -158,9 +189,9 @@ TOrvaneFm::TOrvaneFm(TFormatSettings settings, const Clock& clock, const QFont& 
 
   Answer = new AnswerEdit(c);
 
-  RBage = new ModeButton(QStringLiteral("Age at Event"), c);
-  RbBirth = new ModeButton(QStringLiteral("Birth Date"), c);
-  RBEvent = new ModeButton(QStringLiteral("Event Date"), c);
+  RBage = new ModeButton(QStringLiteral("Age at Event"), Panel1);
+  RbBirth = new ModeButton(QStringLiteral("Birth Date"), Panel1);
+  RBEvent = new ModeButton(QStringLiteral("Event Date"), Panel1);
   for (QRadioButton* rb : {RBage, RbBirth, RBEvent})
     rb->setAutoFillBackground(true);
 
@@ -183,6 +214,13 @@ TOrvaneFm::TOrvaneFm(TFormatSettings settings, const Clock& clock, const QFont& 
   Label7->setBuddy(Days);
   Answer->setAccessibleName(QStringLiteral("Answer"));
   Panel1->setAccessibleName(QStringLiteral("Calculate"));
+  // The order of a date's parts in words, for a screen reader and as a
+  // tooltip: the empty field shows only blanks and separators.
+  const QString order = QString::fromStdString(form::DateOrderWords(settings_));
+  for (TMaskEdit* date : {Birth, Event}) {
+    date->setAccessibleDescription(order);
+    date->setToolTip(order);
+  }
 
   // One font for every control, whatever fonts the platform theme gives to
   // particular widget classes; the entry fields space their cells apart.
@@ -234,9 +272,13 @@ void TOrvaneFm::LayOut() {
   const QRect area(0, 0, extent.right() + 1 + margin, extent.bottom() + 1 + margin);
   scale_ = FitScale(form, area, FormTextHeight(Label1->font()) / double(kDesignedTextHeight));
   const std::vector<QRect> placed = PlaceControls(form, scale_);
+  // The mode buttons stand in the panel that frames them, so that the panel
+  // is their group for a screen reader too.
   QRect covered;
+  const QPoint panel_at = placed[PanelIndex(designed, Panel1)].topLeft();
   for (std::size_t i = 0; i < designed.size(); ++i) {
-    designed[i].first->setGeometry(placed[i]);
+    QWidget* w = designed[i].first;
+    w->setGeometry(w->parentWidget() == Panel1 ? placed[i].translated(-panel_at) : placed[i]);
     covered |= placed[i];
   }
   // The content covers every control; beyond that the window scrolls.
@@ -380,12 +422,25 @@ void TOrvaneFm::BitBtn1Click() {
       const QString answer = QString::fromStdString(*effect.answer);
       if (Answer->text() != answer)
         Answer->setText(answer);
+      Announce(answer);
     }
     if (effect.select_and_copy) {
       Answer->selectAll();
       Answer->copy();
     }
   });
+}
+
+void TOrvaneFm::Announce(const QString& answer) {
+  // The answer box's description changes to the answer, which screen
+  // readers speak though the box has no focus; the same answer again is
+  // told again.
+  if (Answer->accessibleDescription() != answer) {
+    Answer->setAccessibleDescription(answer);
+  } else {
+    QAccessibleEvent changed(Answer, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+  }
 }
 
 void TOrvaneFm::Button1Click() {

@@ -101,6 +101,10 @@ class TOrvaneFm final : public QWidget {
   // Every control with its designed rectangle, in stacking order.
   std::vector<std::pair<QWidget*, QRect>> DesignedControls() const;
 
+  // Where a control stands in the form, whatever widget it is a child of
+  // (the mode buttons stand in Panel1).
+  QRect PlacedGeometry(const QWidget* w) const;
+
  Q_SIGNALS:
   // The window has closed; the application object ends the program on it.
   void Closed();
@@ -121,6 +125,8 @@ class TOrvaneFm final : public QWidget {
   // Follows a route of the form from the control with the focus.
   void Follow(const form::Route& route);
   void ApplyOuterGeometry();
+  // Tells a screen reader the new answer.
+  void Announce(const QString& answer);
   // The window's colours from the palette's roles.
   void ApplyColours();
   // Places every control for the window's font.

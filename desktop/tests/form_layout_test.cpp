@@ -81,12 +81,13 @@ void CheckTextFits(const QWidget* w) {
 }
 
 // No two controls overlap that do not overlap as designed.
-void CheckNoNewOverlaps(const std::vector<std::pair<QWidget*, QRect>>& controls) {
+template <class Placed>
+void CheckNoNewOverlaps(const std::vector<std::pair<QWidget*, QRect>>& controls, Placed placed) {
   for (const auto& [a, designed_a] : controls) {
     for (const auto& [b, designed_b] : controls) {
       if (a == b || designed_a.intersects(designed_b))
         continue;
-      QVERIFY2(!a->geometry().intersects(b->geometry()),
+      QVERIFY2(!placed(a).intersects(placed(b)),
                qPrintable(a->metaObject()->className() + QStringLiteral(" over ") +
                           b->metaObject()->className() + QStringLiteral(" at ") +
                           QString::number(designed_b.x()) + QLatin1Char(',') +
@@ -227,7 +228,7 @@ class FormLayoutTest : public QObject {
       QCOMPARE(fm.Scale(), 1.0);
 
     const auto controls = fm.DesignedControls();
-    CheckNoNewOverlaps(controls);
+    CheckNoNewOverlaps(controls, [&](const QWidget* w) { return fm.PlacedGeometry(w); });
     if (QTest::currentTestFailed())
       return;
     // Every field full, the answer box with a long answer.
@@ -245,10 +246,10 @@ class FormLayoutTest : public QObject {
       QVERIFY2(SameFont(w->font(), font), name);
       if (w != fm.Panel1 && w != fm.Label4)
         CheckTextFits(w);
-      QVERIFY2(content.contains(w->geometry()), name);
+      QVERIFY2(content.contains(fm.PlacedGeometry(w)), name);
     }
     for (QWidget* rb : {fm.RBage, fm.RbBirth, fm.RBEvent})
-      QVERIFY(fm.Panel1->geometry().contains(rb->geometry()));
+      QVERIFY(fm.Panel1->geometry().contains(fm.PlacedGeometry(rb)));
 
     // At the design font the window opens at its stored size; in any other
     // font it opens large enough to show each control whole.
@@ -283,7 +284,7 @@ class FormLayoutTest : public QObject {
         {box.Version, {104, 32, 59, 13}},   {box.Copyright, {104, 56, 145, 13}},
         {box.Comments, {24, 104, 239, 26}}, {box.Label1, {104, 72, 142, 13}},
     };
-    CheckNoNewOverlaps(on_panel);
+    CheckNoNewOverlaps(on_panel, [](const QWidget* w) { return w->geometry(); });
     const QRect inside = box.Panel1->contentsRect();
     for (const auto& [w, designed] : on_panel) {
       QVERIFY2(inside.contains(w->geometry()), qPrintable(w->objectName()));

@@ -429,7 +429,7 @@ class MainWindowTest : public QObject, private orvane::win::testing::WindowFixtu
     };
     for (const Placed& p : table) {
       const QRect designed = ScaledRect({p.left, p.top, p.width, p.height}, fm_->Scale());
-      const QRect actual = p.w->geometry();
+      const QRect actual = fm_->PlacedGeometry(p.w);
       // Edges stand where designed; a control only grows, to fit its text.
       QCOMPARE(actual.topLeft(), designed.topLeft());
       QVERIFY2(actual.width() >= designed.width() && actual.height() >= designed.height(),
@@ -441,7 +441,7 @@ class MainWindowTest : public QObject, private orvane::win::testing::WindowFixtu
     }
     // The radio buttons stand inside the panel.
     for (QWidget* rb : {fm_->RBage, fm_->RbBirth, fm_->RBEvent}) {
-      QVERIFY(fm_->Panel1->geometry().contains(rb->geometry()));
+      QVERIFY(fm_->Panel1->geometry().contains(fm_->PlacedGeometry(rb)));
     }
   }
 
