@@ -14,11 +14,13 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <utility>
 
 #include "desktop/error_box.h"
 #include "desktop/form_style.h"
+#include "form/form.h"
 
 namespace orvane::win {
 namespace {
@@ -195,7 +197,9 @@ bool TMaskEdit::HandleKey(const QKeyEvent& key) {
 }
 
 bool TMaskEdit::Finish(KeyOutcome outcome) {
-  if (outcome == KeyOutcome::Beep)
+  // One limiter for every field: a flood of rejected keys beeps now and then.
+  static form::BeepLimiter beeps;
+  if (outcome == KeyOutcome::Beep && beeps.Sound(std::chrono::steady_clock::now()))
     QApplication::beep();
   return outcome != KeyOutcome::PassOn;
 }

@@ -154,6 +154,13 @@ Route RouteKey(std::optional<std::size_t> from, WindowKey key, bool modified, Mo
   return {};
 }
 
+bool BeepLimiter::Sound(std::chrono::steady_clock::time_point now) {
+  if (last_ && now - *last_ < kGap)
+    return false;
+  last_ = now;
+  return true;
+}
+
 UpdateEffect RunUpdate(Mode mode, const std::array<std::string, kFieldCount>& texts, bool auto_copy,
                        const TFormatSettings& settings, const Clock& clock) {
   const UpdateOutcome outcome =

@@ -30,6 +30,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -140,6 +141,23 @@ Route RouteKey(std::optional<Control> from, WindowKey key, bool modified, Mode c
 // stops while present; Enter and the arrows there are theirs (None).
 Route RouteKey(std::optional<std::size_t> from, WindowKey key, bool modified, Mode checked,
                const std::vector<bool>& present);
+
+// -----------------------------------------------------------------------
+// BEEPS
+// -----------------------------------------------------------------------
+
+// A rejected key beeps, but at most once in 100 ms: a held key or a pasted
+// flood of rejected characters gives one beep now and then, not one each.
+class BeepLimiter {
+ public:
+  static constexpr std::chrono::milliseconds kGap{100};
+  // Whether a beep due at `now` sounds; one that sounds starts a new gap.
+  // Example: at 0 ms true, at 50 ms false, at 100 ms true, at 150 ms false.
+  bool Sound(std::chrono::steady_clock::time_point now);
+
+ private:
+  std::optional<std::chrono::steady_clock::time_point> last_;
+};
 
 // -----------------------------------------------------------------------
 // UPDATE

@@ -54,6 +54,8 @@
   // The beep of a rejected key: a short tone, made here, nothing fetched.
   let audio = null;
   function beep() {
+    // At most one beep in 100 ms, however many keys are rejected.
+    if (core._orvane_beep_due(performance.now()) !== 1) return;
     try {
       audio ??= new AudioContext();
       const tone = audio.createOscillator();
@@ -89,8 +91,11 @@
       this.pressCell = 0;
       this.dragging = false;
       this.pasteKey = false;
+      this.composing = false;
       element.addEventListener("keydown", (e) => this.keydown(e));
       element.addEventListener("beforeinput", (e) => this.beforeinput(e));
+      element.addEventListener("compositionstart", () => (this.composing = true));
+      element.addEventListener("compositionend", (e) => this.compositionend(e));
       element.addEventListener("paste", (e) => this.paste(e));
       element.addEventListener("copy", (e) => this.copy(e));
       element.addEventListener("cut", (e) => e.preventDefault());
@@ -99,7 +104,9 @@
       element.addEventListener("dblclick", (e) => e.preventDefault());
       element.addEventListener("contextmenu", (e) => e.preventDefault());
       for (const type of ["dragstart", "dragover"]) element.addEventListener(type, (e) => e.preventDefault());
-      element.addEventListener("select", () => this.show());
+      element.addEventListener("select", () => {
+        if (!this.composing) this.show();
+      });
     }
 
     changed() {
@@ -174,6 +181,9 @@
     // an input method): each character typed, deletions as their keys; the
     // browser itself never edits the field.
     beforeinput(e) {
+      // An input method's composition runs undisturbed; what it gives at its
+      // end is typed then (compositionend).
+      if (e.isComposing || e.inputType === "insertCompositionText") return;
       e.preventDefault();
       if (e.inputType === "insertText" && e.data) {
         for (const c of e.data) this.finish(core._orvane_field_type(this.index, c.codePointAt(0), 0));
@@ -184,6 +194,15 @@
       } else {
         this.show();
       }
+    }
+
+    // The characters an input method composed, typed one by one into the
+    // cells the field showed before the composition.
+    compositionend(e) {
+      this.composing = false;
+      this.show();
+      for (const c of e.data ?? "") this.finish(core._orvane_field_type(this.index, c.codePointAt(0), 0));
+      this.show();
     }
 
     paste(e) {
@@ -323,9 +342,17 @@
     if (done & DONE.set) {
       const text = coreText(core._orvane_answer());
       if (answer.value !== text) answer.value = text;
+      say(text);
     }
     if (done & DONE.selected) answer.select();
     if (done & DONE.copied) copyAnswer(answer.value.substring(answer.selectionStart, answer.selectionEnd));
+  }
+
+  // The answer told by the polite live region; the same answer again is
+  // told again.
+  function say(text) {
+    const said = $("AnswerSaid");
+    said.textContent = said.textContent === text ? `${text}\u00a0` : text;
   }
 
   function copyAnswer(text) {
@@ -634,6 +661,13 @@
       return;
     }
     regionalKeys = coreText(core._orvane_regional_keys()).split("\x1f");
+    // The order of a date's parts in words, beside the date fields and as
+    // their tooltip.
+    const order = coreText(core._orvane_date_order_words());
+    for (const id of ["Birth", "Event"]) {
+      $(`${id}Order`).textContent = order;
+      $(id).title = order;
+    }
     fields = FIELD_IDS.map((id, index) => new MaskedField(index, $(id)));
     document.addEventListener("mousemove", (e) => {
       for (const f of fields) f.drag(e);

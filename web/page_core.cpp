@@ -13,6 +13,7 @@
 #include <emscripten.h>
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -339,6 +340,16 @@ EMSCRIPTEN_KEEPALIVE int orvane_route(int from, int key, int modified, int mode,
                                        ModeOfButton(mode), there);
   return static_cast<int>(r.action) | (static_cast<int>(r.by) << 4) | (r.validate_first ? 64 : 0) |
          (static_cast<int>(r.focus) << 8);
+}
+
+// Whether a rejected key's beep at `now_ms` (the page's clock, in
+// milliseconds) sounds: at most one in 100 ms.
+EMSCRIPTEN_KEEPALIVE int orvane_beep_due(double now_ms) {
+  static form::BeepLimiter beeps;
+  const auto now = std::chrono::steady_clock::time_point(
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+          std::chrono::duration<double, std::milli>(now_ms)));
+  return beeps.Sound(now) ? 1 : 0;
 }
 
 // The order of a date's groups in words ("month/day/year"), for the date

@@ -154,6 +154,27 @@ TEST(Form, RoutesWithControlsOfTheFrontEnd) {
   EXPECT_EQ(route(about, WindowKey::Tab), "focus 14 by tab");
 }
 
+TEST(Form, AtMostOneBeepIn100Milliseconds) {
+  using std::chrono::milliseconds;
+  const std::chrono::steady_clock::time_point t0{};
+  const struct {
+    int at_ms;
+    bool sounds;
+  } kBeeps[] = {{0, true},    {1, false},  {99, false},  {100, true},  {150, false},
+                {199, false}, {200, true}, {5000, true}, {5099, false}};
+  BeepLimiter limiter;
+  for (const auto& b : kBeeps) {
+    SCOPED_TRACE(b.at_ms);
+    EXPECT_EQ(limiter.Sound(t0 + milliseconds(b.at_ms)), b.sounds);
+  }
+  // A flood within one gap: one beep.
+  BeepLimiter flood;
+  int sounded = 0;
+  for (int i = 0; i < 1000000; ++i)
+    sounded += flood.Sound(t0 + std::chrono::nanoseconds(i)) ? 1 : 0;
+  EXPECT_EQ(sounded, 1);
+}
+
 TEST(Form, Update) {
   const FixedClock today{std::chrono::year{2026} / 12 / 22};
   using Texts = std::array<std::string, kFieldCount>;
