@@ -99,8 +99,11 @@ std::size_t PanelIndex(const std::vector<std::pair<QWidget*, QRect>>& designed,
 }
 
 // The main window as a screen reader meets it: a frame named by its title;
-// the panel of the mode buttons as their group.
+// the panel of the mode buttons as their group; the masked fields with their
+// caret as a caret.
 QAccessibleInterface* FormAccessible(const QString& class_name, QObject* object) {
+  if (class_name == QLatin1String("orvane::win::TMaskEdit"))
+    return TMaskEdit::Accessible(static_cast<TMaskEdit*>(object));
   if (class_name == QLatin1String("orvane::win::TOrvaneFm"))
     return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
   if (object->objectName() == QLatin1String("Panel1") && object->isWidgetType())

@@ -1,5 +1,7 @@
 #include "desktop/masked_edit.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
@@ -373,6 +375,87 @@ void TMaskEdit::paintEvent(QPaintEvent* event) {
   }
 }
 
+int TMaskEdit::CaretPosition() const {
+  return model_.SelLength() <= 1 ? model_.SelStart() : model_.CursorPosition();
+}
+
+std::pair<int, int> TMaskEdit::CellSelection() const {
+  if (model_.SelLength() <= 1)
+    return {-1, -1};
+  return {model_.SelStart(), model_.SelStart() + model_.SelLength()};
+}
+
+namespace {
+
+// The text interface of a masked field for screen readers.
+class MaskEditAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit MaskEditAccessible(TMaskEdit* field)
+      : QAccessibleWidget(field, QAccessible::EditableText) {}
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TextInterface)
+      return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value)
+      return Field()->text();
+    return QAccessibleWidget::text(t);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.editable = true;
+    s.selectableText = true;
+    return s;
+  }
+
+  void selection(int index, int* start, int* end) const override {
+    const auto [from, to] = Field()->CellSelection();
+    *start = index == 0 ? from : 0;
+    *end = index == 0 ? to : 0;
+    if (index != 0 || from < 0)
+      *start = *end = 0;
+  }
+  int selectionCount() const override { return Field()->CellSelection().first < 0 ? 0 : 1; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return Field()->CaretPosition(); }
+  void setCursorPosition(int) override {}
+  QString text(int start, int end) const override {
+    return Field()->text().mid(start, end - start);
+  }
+  int characterCount() const override { return static_cast<int>(Field()->text().size()); }
+  QRect characterRect(int offset) const override {
+    const TMaskEdit* f = Field();
+    const QFontMetrics fm = f->fontMetrics();
+    const QString shown = f->text();
+    const int x = f->contentsRect().x() + f->textMargins().left() + 2 +
+                  fm.horizontalAdvance(shown.left(offset));
+    const QRect cell(x, (f->height() - fm.height()) / 2, fm.horizontalAdvance(shown.mid(offset, 1)),
+                     fm.height());
+    return QRect(f->mapToGlobal(cell.topLeft()), cell.size());
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    return Field()->cursorPositionAt(Field()->mapFromGlobal(point));
+  }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int offset, int* start, int* end) const override {
+    *start = *end = offset;
+    return {};
+  }
+
+ private:
+  TMaskEdit* Field() const { return static_cast<TMaskEdit*>(widget()); }
+};
+
+}  // namespace
+
+QAccessibleInterface* TMaskEdit::Accessible(TMaskEdit* field) {
+  return new MaskEditAccessible(field);
+}
+
 void TMaskEdit::ShowModel() {
   const std::string shown = model_.Display();
   const QString text = QString::fromLatin1(shown.data(), static_cast<qsizetype>(shown.size()));
@@ -382,6 +465,13 @@ void TMaskEdit::ShowModel() {
     setCursorPosition(model_.CursorPosition());
   } else {
     setSelection(model_.SelectionAnchor(), model_.CursorPosition() - model_.SelectionAnchor());
+  }
+  // The line edit tells its own cursor, behind the highlighted cell; the
+  // caret is the cell itself.
+  if (CaretPosition() != told_caret_ && QAccessible::isActive()) {
+    told_caret_ = CaretPosition();
+    QAccessibleTextCursorEvent moved(this, told_caret_);
+    QAccessible::updateAccessibility(&moved);
   }
 }
 

@@ -155,6 +155,33 @@ def check_accessibility(title):
         parent = c[0].parent if c else None
         if parent is None or parent.name != "Calculate" or parent.getRoleName() != "panel":
             fail(f"{title}: the mode button {name!r} is not in the panel 'Calculate'")
+    # The caret of a masked field is a caret, not a selection of one cell.
+    carets = []
+
+    def moved(event):
+        if event.source is not None and event.source.name == "Date of birth":
+            carets.append(event.detail1)
+
+    pyatspi.Registry.registerEventListener(moved, "object:text-caret-moved")
+    subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Orvane 1\\.0b$",
+                    "windowfocus", "--sync"], check=True, capture_output=True)
+    time.sleep(0.3)
+    birth = controls["Date of birth"].queryText()
+    if birth.getNSelections() != 1:
+        fail(f"{title}: Date of birth, focused by the window, shows no selection")
+    subprocess.run(["xdotool", "key", "Home", "Right", "Right"], check=True)
+    context = GLib.MainContext.default()
+    for _ in range(300):
+        if carets and carets[-1] == 3:
+            break
+        context.iteration(False)
+        time.sleep(0.01)
+    pyatspi.Registry.deregisterEventListener(moved, "object:text-caret-moved")
+    if (birth.caretOffset, birth.getNSelections()) != (3, 0) or not carets or carets[-1] != 3:
+        fail(f"{title}: the caret of Date of birth: offset {birth.caretOffset}, "
+             f"{birth.getNSelections()} selections, moves told {carets}")
+    subprocess.run(["xdotool", "key", "Home"], check=True)
+
     # The answer of an Update pressed with Alt+U in a date field is told to a
     # listener as a screen reader listens, though the answer box has no focus.
     heard = []
@@ -173,7 +200,6 @@ def check_accessibility(title):
     subprocess.run(["xdotool", "type", "--delay", "30", "03/15/1990"], check=True)
     controls["Age at Event"].queryAction().doAction(0)
     subprocess.run(["xdotool", "key", "alt+u"], check=True)
-    context = GLib.MainContext.default()
     for _ in range(500):
         if heard:
             break
