@@ -446,10 +446,14 @@ void TOrvaneFm::Announce(const QString& answer) {
   }
 }
 
+void TOrvaneFm::SetAboutBox(TAboutBox* about_box) {
+  about_box_ = about_box;
+}
+
 void TOrvaneFm::Button1Click() {
-  Guarded([] {
-    if (AboutBox)
-      AboutBox->ShowBox();
+  Guarded([this] {
+    if (about_box_)
+      about_box_->ShowBox();
   });
 }
 
@@ -465,17 +469,17 @@ void TOrvaneFm::closeEvent(QCloseEvent* event) {
 
 void TOrvaneFm::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange || !AboutBox)
+  if (event->type() != QEvent::WindowStateChange || !about_box_)
     return;
   // Minimising the main window minimises the whole program, the about box too.
   if (isMinimized()) {
-    if (AboutBox->isVisible()) {
+    if (about_box_->isVisible()) {
       about_hidden_with_main_ = true;
-      AboutBox->hide();
+      about_box_->hide();
     }
   } else if (about_hidden_with_main_) {
     about_hidden_with_main_ = false;
-    AboutBox->show();
+    about_box_->show();
   }
 }
 

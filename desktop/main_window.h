@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QWidget>
 
@@ -30,6 +31,7 @@ class QScrollArea;
 
 namespace orvane::win {
 
+class TAboutBox;
 class TMaskEdit;
 
 // The answer box: selects its whole text whenever it receives the focus
@@ -86,6 +88,10 @@ class TOrvaneFm final : public QWidget {
   QPushButton* CloseButton = nullptr;
   QFrame* Panel1 = nullptr;
 
+  // The about box that About shows and that minimising hides with the
+  // window; none until it is handed over.
+  void SetAboutBox(TAboutBox* about_box);
+
   // The click handlers.
   void BitBtn1Click();
   void Button1Click();
@@ -141,6 +147,7 @@ class TOrvaneFm final : public QWidget {
   // design font, where the stored outer size holds.
   QSize needed_client_;
   bool outer_geometry_applied_ = false;
+  QPointer<TAboutBox> about_box_;
   bool about_hidden_with_main_ = false;
 };
 
