@@ -1,5 +1,7 @@
 #include "batch/modes.h"
 
+#include "form/form.h"
+
 namespace orvane::batch {
 namespace {
 
@@ -10,7 +12,7 @@ constexpr char LowerAscii(char c) {
 }  // namespace
 
 std::string EmptyDateText(const TFormatSettings& settings) {
-  return std::string("  ") + settings.DateSeparator + "  " + settings.DateSeparator + "    ";
+  return form::StartText(form::Field::Birth, settings);
 }
 
 std::string ModeChoices() {
