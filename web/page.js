@@ -305,7 +305,7 @@
   // The window: tab order, Enter, Alt+U, arrows on buttons.
   const tabOrder = () =>
     ["Birth", "Event", "Years", "Months", "Days", "BitBtn1", "RBage", "RbBirth", "RBEvent", "AutoCopy", "Answer", "Button1",
-     "BatchInput", "BatchResult"].map($);
+     "BatchOrder", "BatchInput", "BatchResult"].map($);
   const windowControl = (element) => element && $("OrvaneFm").contains(element);
   const focusable = (element) => !element.hidden && !element.disabled && element.getClientRects().length > 0;
   // A radio button is a tab stop only while it is checked.
@@ -552,9 +552,10 @@
   }
 
   // ---------------------------------------------------------------------
-  // Many rows at once: a batch in a worker of its own.
+  // Many rows at once: a batch in a worker of its own, which reads the file
+  // in slices and hands back the result as a Blob of parts.
   let worker = null;
-  let batchRunning = false;
+  let batchFile = null; // the file being reckoned, while a batch runs
   let resultUrl = null;
 
   function batchWorker() {
@@ -565,6 +566,12 @@
       worker.addEventListener("message", () => URL.revokeObjectURL(url), { once: true });
     }
     return worker;
+  }
+
+  // A worker that failed is given up; the next batch starts a fresh one.
+  function dropWorker() {
+    if (worker) worker.terminate();
+    worker = null;
   }
 
   function resultName(name) {
@@ -582,56 +589,82 @@
     resultUrl = null;
   }
 
+  function offerResult(file, blob) {
+    const name = resultName(file.name);
+    resultUrl = URL.createObjectURL(blob);
+    const link = $("BatchResult");
+    link.href = resultUrl;
+    link.download = name;
+    link.textContent = `Download ${name}`;
+    link.hidden = false;
+  }
+
   function finishBatch(message) {
-    batchRunning = false;
+    batchFile = null;
     $("BatchProgress").hidden = true;
     $("BatchInput").disabled = false;
+    $("BatchOrder").disabled = false;
     $("BatchMessage").textContent = message;
   }
 
-  async function runBatch(file) {
-    if (!file || batchRunning) return;
-    batchRunning = true;
+  function runBatch(file, columns) {
+    if (!file) return;
+    if (batchFile) {
+      $("BatchMessage").textContent =
+        `Reckoning ${batchFile.name}… ${file.name} was not taken: one file at a time. ` +
+        "Choose or drop it again once this one is done.";
+      return;
+    }
+    batchFile = file;
     withdrawResult();
     const progress = $("BatchProgress");
     progress.value = 0;
     progress.hidden = false;
     $("BatchInput").disabled = true;
+    $("BatchOrder").disabled = true;
     $("BatchMessage").textContent = `Reckoning ${file.name}…`;
-    let bytes;
+    const failed = (why) => {
+      dropWorker();
+      finishBatch(`${file.name} could not be reckoned: ${why}. Try again, or try a smaller file.`);
+    };
+    let w;
     try {
-      bytes = await file.arrayBuffer();
+      w = batchWorker();
     } catch (error) {
-      finishBatch(`${file.name} could not be read: ${error.message}`);
+      failed(String(error.message ?? error));
       return;
     }
-    const w = batchWorker();
     w.onmessage = (e) => {
       const m = e.data;
       if (m.type === "progress") {
         progress.value = m.total > 0 ? m.done / m.total : 1;
         return;
       }
-      if (m.status === 2) {
-        finishBatch(`${file.name}: ${m.message}.`);
+      if (m.type === "failed") {
+        failed(m.reason);
         return;
       }
-      const name = resultName(file.name);
-      resultUrl = URL.createObjectURL(m.result);
-      const link = $("BatchResult");
-      link.href = resultUrl;
-      link.download = name;
-      link.textContent = `Download ${name}`;
-      link.hidden = false;
-      finishBatch(m.status === 0 ? `${file.name}: every row answered.` : `${file.name}: ${m.message}.`);
+      if (m.result) offerResult(file, m.result);
+      finishBatch(batchWords(file, m));
     };
     w.onerror = (e) => {
       e.preventDefault();
-      worker.terminate();
-      worker = null;
-      finishBatch(`${file.name}: the batch stopped: ${e.message}`);
+      failed(e.message || "the worker stopped");
     };
-    w.postMessage({ bytes, sDate: regionalKeys[0], sShortDate: regionalKeys[1], mode: checkedMode() }, [bytes]);
+    w.onmessageerror = () => failed("the worker's answer could not be read");
+    w.postMessage({
+      file,
+      sDate: regionalKeys[0],
+      sShortDate: regionalKeys[1],
+      order: Number($("BatchOrder").value),
+      mode: checkedMode(),
+      columns: columns ?? "",
+    });
+  }
+
+  // What the page says of a finished batch.
+  function batchWords(file, m) {
+    return `${file.name}: ${m.report.message}`;
   }
 
   function setUpBatch() {
@@ -658,6 +691,7 @@
       runBatch(e.dataTransfer.files[0]);
     });
     input.disabled = false;
+    $("BatchOrder").disabled = false;
   }
 
   // ---------------------------------------------------------------------
