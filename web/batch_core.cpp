@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <exception>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <streambuf>
@@ -18,6 +19,8 @@
 
 #include "cli/batch.h"
 #include "cli/calc_cli.h"
+#include "cli/csv.h"
+#include "reckoning/exceptions.h"
 #include "reckoning/regional_settings.h"
 #include "web/page_fields.h"
 
@@ -36,11 +39,12 @@ EM_JS(void, OrvaneBatchWrite, (const char* data, int size), {
 namespace orvane::web {
 namespace {
 
-constexpr std::size_t kBlock = std::size_t{1} << 20;
+constexpr std::size_t kInputBlock = std::size_t{1} << 20;
+constexpr std::size_t kOutputBlock = std::size_t{4} << 20;
 
 class FileInput final : public std::streambuf {
  public:
-  FileInput() : buffer_(kBlock) {}
+  FileInput() : buffer_(kInputBlock) {}
   bool failed = false;
 
  protected:
@@ -62,7 +66,7 @@ class FileInput final : public std::streambuf {
 
 class BlockOutput final : public std::streambuf {
  public:
-  BlockOutput() : buffer_(kBlock) { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
+  BlockOutput() : buffer_(kOutputBlock) { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
 
  protected:
   int_type overflow(int_type c) override {
@@ -84,7 +88,19 @@ class BlockOutput final : public std::streambuf {
   std::vector<char> buffer_;
 };
 
+// The file as the reader's source.
+class FileSource final : public cli::ByteSource {
+ public:
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const int n = OrvaneBatchRead(buffer, static_cast<int>(std::min<std::size_t>(size, kInputBlock)));
+    if (n < 0)
+      throw Exception("the file could not be read");
+    return static_cast<std::size_t>(n);
+  }
+};
+
 std::string report;
+int header_lines = 0;
 
 void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
@@ -137,10 +153,32 @@ EMSCRIPTEN_KEEPALIVE int orvane_batch_run(const char* s_date, const char* s_shor
   std::ostringstream err;
   const int status = cli::RunBatch(args, in, out, err, env);
   out.flush();
-  report = "{\"message\":";
+  report = "{\"rows\":0,\"failures\":0,\"twoDigitRows\":0,\"message\":";
   AppendJsonString(report, err.str());
   report += "}";
   return status;
+}
+
+// Where the file's header ends (after its line end, and whatever blank
+// lines and byte-order mark stand before it), or -1 when it has none that
+// can be read; `orvane_batch_header_lines` is then the number of lines it
+// takes.
+EMSCRIPTEN_KEEPALIVE int orvane_batch_header_end() {
+  header_lines = 0;
+  try {
+    FileSource source;
+    cli::CsvReader reader(source, std::nullopt);
+    if (!reader.Next())
+      return -1;
+    header_lines = static_cast<int>(reader.NextLine() - 1);
+    return static_cast<int>(reader.Consumed());
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE int orvane_batch_header_lines() {
+  return header_lines;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* orvane_batch_report() {

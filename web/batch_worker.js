@@ -6,52 +6,99 @@
 // the input nor the output is ever whole in memory here, whatever the file's
 // size.
 //
+// A large file is shared among several workers, each taking one piece
+// (`piece` of `pieces`): the piece runs from just after the first line end
+// at or past its share's nominal start to the same point of the next share,
+// so that the pieces meet without the workers talking to each other. A piece
+// other than the first is reckoned after a copy of the file's header (and
+// whatever stands before it), and the output of that header is left out.
+// Whether a piece really started a record is for the page to judge from the
+// pieces' reports (page.js).
+//
 // Every run ends in one message to the page: "done" with the core's report
-// (and the result, unless the batch refused the file), or "failed" when the
-// worker itself could not go on (the page then gives up this worker).
+// (and the result, unless the batch refused the input), or "failed" when
+// the worker itself could not go on (the page then gives up this worker).
 "use strict";
 
-// Output is gathered into parts of this size before a Blob is made of them:
-// few enough Blobs for a large result, little held in the worker.
-const kPartBytes = 16 << 20;
+// The file is read this much at a time (each read of a File has a cost of
+// its own, so large slices), and handed to the core as it asks.
+const kSliceBytes = 16 << 20;
+// A cut is looked for in reads of this size.
+const kLookBytes = 64 << 10;
 
 let core = null;
 let coreReady = null;
-let run = null; // the run under way: its file, read position and output
+let run = null; // the run under way: its file, what it reads and its output
+
+// What the core reads next: `ranges` of the file, one after the other. Line
+// ends are counted in the last (a piece's own bytes).
+function feed(ranges) {
+  run.ranges = ranges.filter(([from, to]) => to > from);
+  run.range = 0;
+  run.offset = run.ranges.length > 0 ? run.ranges[0][0] : 0;
+  run.slice = new Uint8Array(0);
+  run.sliceAt = 0;
+}
+
+function readFile(from, to) {
+  return new Uint8Array(run.reader.readAsArrayBuffer(run.file.slice(from, to)));
+}
 
 function readSlice(at, size) {
-  const file = run.file;
-  if (run.offset >= file.size) return 0;
-  const end = Math.min(file.size, run.offset + size);
-  let bytes;
-  try {
-    bytes = new Uint8Array(run.reader.readAsArrayBuffer(file.slice(run.offset, end)));
-  } catch (error) {
-    // The core is told that the input could not be read and stops cleanly.
-    run.readError = String(error && error.message ? error.message : error);
-    return -1;
+  while (run.sliceAt >= run.slice.length) {
+    if (run.range >= run.ranges.length) return 0;
+    const end = run.ranges[run.range][1];
+    if (run.offset >= end) {
+      ++run.range;
+      if (run.range < run.ranges.length) run.offset = run.ranges[run.range][0];
+      continue;
+    }
+    const to = Math.min(end, run.offset + kSliceBytes);
+    try {
+      run.slice = readFile(run.offset, to);
+    } catch (error) {
+      // The core is told that the input could not be read and stops cleanly.
+      run.readError = String(error && error.message ? error.message : error);
+      return -1;
+    }
+    if (run.slice.length === 0) {
+      // The file is shorter than it was: the core reads no further.
+      run.readError = "the file became shorter while it was read";
+      return -1;
+    }
+    run.sliceAt = 0;
+    if (run.counting && run.range === run.ranges.length - 1) run.lines += countLineEnds(run.slice);
+    run.offset += run.slice.length;
+    if (run.reporting) {
+      run.done += run.slice.length;
+      postMessage({ type: "progress", piece: run.piece, done: run.done });
+    }
   }
-  core.HEAPU8.set(bytes, at);
-  run.offset += bytes.length;
-  if (run.offset >= run.nextProgress || run.offset >= file.size) {
-    run.nextProgress = run.offset + run.progressStep;
-    postMessage({ type: "progress", done: run.offset, total: file.size });
-  }
-  return bytes.length;
+  const n = Math.min(size, run.slice.length - run.sliceAt);
+  core.HEAPU8.set(run.slice.subarray(run.sliceAt, run.sliceAt + n), at);
+  run.sliceAt += n;
+  return n;
 }
 
+function countLineEnds(bytes) {
+  let n = 0;
+  for (let i = bytes.indexOf(10); i >= 0; i = bytes.indexOf(10, i + 1)) ++n;
+  return n;
+}
+
+// Each block of output becomes a Blob at once (which holds its own copy);
+// the result is a Blob of them all. The first `run.skip` bytes are left out.
 function writeBytes(at, size) {
-  run.pending.push(core.HEAPU8.slice(at, at + size));
-  run.pendingBytes += size;
-  run.written += size;
-  if (run.pendingBytes >= kPartBytes) flushParts();
-}
-
-function flushParts() {
-  if (run.pending.length === 0) return;
-  run.parts.push(new Blob(run.pending));
-  run.pending = [];
-  run.pendingBytes = 0;
+  let from = at;
+  let n = size;
+  if (run.skip > 0) {
+    const skipped = Math.min(run.skip, n);
+    run.skip -= skipped;
+    from += skipped;
+    n -= skipped;
+  }
+  run.written += n;
+  if (n > 0 && run.parts) run.parts.push(new Blob([core.HEAPU8.subarray(from, from + n)]));
 }
 
 function startCore() {
@@ -72,41 +119,95 @@ function utf8(text, owned) {
   return at;
 }
 
+// Where a piece whose share starts at `nominal` starts: just after the first
+// line end at or past it, never inside the header; the file's size when no
+// line end follows.
+function cut(nominal, headerEnd) {
+  const size = run.file.size;
+  for (let at = Math.max(nominal, headerEnd); at < size; at += kLookBytes) {
+    const bytes = readFile(at, Math.min(size, at + kLookBytes));
+    const i = bytes.indexOf(10);
+    if (i >= 0) return at + i + 1;
+  }
+  return size;
+}
+
 self.onmessage = async (event) => {
   const request = event.data;
   const owned = [];
   try {
     await startCore();
+    const { file, piece, pieces } = request;
     run = {
-      file: request.file,
+      file,
+      piece,
       reader: new FileReaderSync(),
-      offset: 0,
-      progressStep: Math.max(1 << 20, Math.floor(request.file.size / 200)),
-      nextProgress: 0,
-      pending: [],
-      pendingBytes: 0,
-      parts: [],
+      parts: null,
+      skip: 0,
       written: 0,
+      lines: 0,
+      counting: false,
+      reporting: false,
+      done: 0,
       readError: null,
     };
-    const status = core._orvane_batch_run(
+    const settings = [
       utf8(request.sDate, owned),
       utf8(request.sShortDate, owned),
       request.order,
       request.mode,
-      utf8(request.columns ?? "", owned),
-    );
-    const report = JSON.parse(core.UTF8ToString(core._orvane_batch_report()));
-    let result = null;
-    if (status !== 2) {
-      flushParts();
-      result = new Blob(run.parts, { type: "text/csv" });
+      utf8(request.columns, owned),
+    ];
+    const reckon = (ranges, { skip = 0, keep = true, count = false } = {}) => {
+      feed(ranges);
+      run.parts = keep ? [] : null;
+      run.skip = skip;
+      run.written = 0;
+      run.counting = count;
+      run.reporting = keep;
+      const status = core._orvane_batch_run(...settings);
+      return { status, report: JSON.parse(core.UTF8ToString(core._orvane_batch_report())) };
+    };
+
+    let ranges = [[0, file.size]];
+    let headerLines = 0;
+    let skip = 0;
+    let own = null; // the bytes of the file that are this piece's own
+    if (pieces > 1) {
+      feed([[0, file.size]]);
+      const headerEnd = core._orvane_batch_header_end();
+      headerLines = core._orvane_batch_header_lines();
+      const nominal = (k) => Math.floor((file.size * k) / pieces);
+      const start = piece === 0 ? 0 : headerEnd < 0 ? file.size : cut(nominal(piece), headerEnd);
+      const end = piece === pieces - 1 ? file.size : headerEnd < 0 ? 0 : cut(nominal(piece + 1), headerEnd);
+      own = [start, Math.max(start, end)];
+      if (piece === 0) {
+        ranges = [own];
+      } else {
+        // What the header alone makes of the output is left out of this
+        // piece's.
+        ranges = own[1] > own[0] ? [[0, headerEnd], own] : [];
+        if (ranges.length > 0 && reckon([[0, headerEnd]], { keep: false }).status !== 2) skip = run.written;
+      }
     }
+    let outcome;
+    if (ranges.length === 0) {
+      // A piece with no bytes of its own: no rows.
+      outcome = { status: 0, report: null };
+      run.parts = [];
+    } else {
+      outcome = reckon(ranges, { skip, count: true });
+    }
+    const result = outcome.status !== 2 ? new Blob(run.parts, { type: "text/csv" }) : null;
     postMessage({
       type: "done",
-      status,
-      report,
+      piece,
+      status: outcome.status,
+      report: outcome.report,
       result,
+      own,
+      lines: run.lines,
+      headerLines,
       readError: run.readError,
       memory: core.HEAPU8.length,
     });

@@ -552,26 +552,32 @@
   }
 
   // ---------------------------------------------------------------------
-  // Many rows at once: a batch in a worker of its own, which reads the file
-  // in slices and hands back the result as a Blob of parts.
-  let worker = null;
+  // Many rows at once: a batch in workers of its own, which read the file in
+  // slices and hand back the result as a Blob of parts. A large file is
+  // shared among several workers, a piece each (batch_worker.js tells how
+  // the pieces are cut); their results are put together in order here.
+  const kPieceBytes = 32 << 20; // the least a worker is given of a file
+  const kMostWorkers = Math.max(1, Math.min(8, (navigator.hardwareConcurrency || 2) - 1));
+  let pieceBytes = kPieceBytes;
+  let workers = [];
   let batchFile = null; // the file being reckoned, while a batch runs
   let resultUrl = null;
 
-  function batchWorker() {
-    if (!worker) {
+  function batchWorker(k) {
+    if (!workers[k]) {
       const source = `${$("orvane-core").textContent}\n${$("orvane-batch-worker").textContent}`;
       const url = URL.createObjectURL(new Blob([source], { type: "text/javascript" }));
-      worker = new Worker(url);
-      worker.addEventListener("message", () => URL.revokeObjectURL(url), { once: true });
+      workers[k] = new Worker(url);
+      workers[k].addEventListener("message", () => URL.revokeObjectURL(url), { once: true });
     }
-    return worker;
+    return workers[k];
   }
 
-  // A worker that failed is given up; the next batch starts a fresh one.
-  function dropWorker() {
-    if (worker) worker.terminate();
-    worker = null;
+  // After a failure the workers are given up; the next batch starts fresh
+  // ones.
+  function dropWorkers() {
+    for (const w of workers) w?.terminate();
+    workers = [];
   }
 
   function resultName(name) {
@@ -623,48 +629,103 @@
     $("BatchInput").disabled = true;
     $("BatchOrder").disabled = true;
     $("BatchMessage").textContent = `Reckoning ${file.name}…`;
-    const failed = (why) => {
-      dropWorker();
-      finishBatch(`${file.name} could not be reckoned: ${why}. Try again, or try a smaller file.`);
-    };
-    let w;
-    try {
-      w = batchWorker();
-    } catch (error) {
-      failed(String(error.message ?? error));
-      return;
-    }
-    w.onmessage = (e) => {
-      const m = e.data;
-      if (m.type === "progress") {
-        progress.value = m.total > 0 ? m.done / m.total : 1;
-        return;
-      }
-      if (m.type === "failed") {
-        failed(m.reason);
-        return;
-      }
-      if (m.result) offerResult(file, m.result);
-      finishBatch(batchWords(file, m));
-    };
-    w.onerror = (e) => {
-      e.preventDefault();
-      failed(e.message || "the worker stopped");
-    };
-    w.onmessageerror = () => failed("the worker's answer could not be read");
-    w.postMessage({
+    const request = {
       file,
       sDate: regionalKeys[0],
       sShortDate: regionalKeys[1],
       order: Number($("BatchOrder").value),
       mode: checkedMode(),
       columns: columns ?? "",
-    });
+    };
+    reckonInPieces(request, Math.max(1, Math.min(kMostWorkers, Math.floor(file.size / pieceBytes))));
+  }
+
+  function reckonInPieces(request, pieces) {
+    const { file } = request;
+    const progress = $("BatchProgress");
+    const done = new Array(pieces).fill(0);
+    const results = new Array(pieces);
+    let waiting = pieces;
+    let over = false;
+    const failed = (why) => {
+      if (over) return;
+      over = true;
+      dropWorkers();
+      finishBatch(`${file.name} could not be reckoned: ${why}. Try again, or try a smaller file.`);
+    };
+    for (let k = 0; k < pieces; ++k) {
+      let w;
+      try {
+        w = batchWorker(k);
+      } catch (error) {
+        failed(String(error.message ?? error));
+        return;
+      }
+      w.onmessage = (e) => {
+        const m = e.data;
+        if (over) return;
+        if (m.type === "progress") {
+          done[k] = m.done;
+          progress.value = file.size > 0 ? Math.min(1, done.reduce((a, b) => a + b, 0) / file.size) : 1;
+        } else if (m.type === "failed") {
+          failed(m.reason);
+        } else {
+          results[k] = m;
+          if (--waiting === 0) {
+            over = true;
+            piecesDone(request, results);
+          }
+        }
+      };
+      w.onerror = (e) => {
+        e.preventDefault();
+        failed(e.message || "the worker stopped");
+      };
+      w.onmessageerror = () => failed("the worker's answer could not be read");
+      w.postMessage({ ...request, piece: k, pieces });
+    }
+  }
+
+  // The pieces' reports as one. The first piece that the batch refused
+  // decides, unless a quoted field ran on past its end: then the cut fell
+  // inside a record, and the file is reckoned again in one piece.
+  function piecesDone(request, results) {
+    const { file } = request;
+    const refused = results.findIndex((r) => r.status === 2);
+    if (refused >= 0) {
+      const r = results[refused];
+      if (refused < results.length - 1 && r.report.error?.unclosedQuote) {
+        reckonInPieces(request, 1);
+        return;
+      }
+      const report = { ...r.report };
+      if (refused > 0 && report.error?.line) {
+        const before = results.slice(0, refused).reduce((n, p) => n + p.lines, 0);
+        report.error = { ...report.error, line: report.error.line - r.headerLines + before };
+      }
+      finishBatch(batchWords(file, 2, report, r.readError));
+      return;
+    }
+    const report = { rows: 0, failures: 0, twoDigitRows: 0, twoDigitFirst: null };
+    let before = 0;
+    for (const r of results) {
+      if (!r.report) continue;
+      report.rows += r.report.rows;
+      report.failures += r.report.failures;
+      report.twoDigitRows += r.report.twoDigitRows;
+      if (!report.twoDigitFirst && r.report.twoDigitFirst) {
+        const line = r.piece === 0 ? r.report.twoDigitFirst.line : r.report.twoDigitFirst.line - r.headerLines + before;
+        report.twoDigitFirst = { ...r.report.twoDigitFirst, line };
+      }
+      before += r.lines;
+    }
+    offerResult(file, new Blob(results.map((r) => r.result), { type: "text/csv" }));
+    finishBatch(batchWords(file, report.failures > 0 ? 1 : 0, report, null));
   }
 
   // What the page says of a finished batch.
-  function batchWords(file, m) {
-    return `${file.name}: ${m.report.message}`;
+  function batchWords(file, status, report, readError) {
+    return `${file.name}: ${report.message}`;
   }
 
   function setUpBatch() {
@@ -743,6 +804,9 @@
     setStartText: (id, text) => fieldOf($(id))?.setStartText(text),
     text: (id) => fieldOf($(id))?.text(),
     regionalKeys: () => [...regionalKeys],
+    // The least a batch worker is given of a file, so that small files can
+    // be shared among workers too.
+    setBatchPieceBytes: (n) => (pieceBytes = n),
   };
 
   // The core compiles its WebAssembly at once, from the bytes inside it.
