@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "batch/gedcom_answer.h"
+#include "batch/modes.h"
 #include "cli/batch.h"
 #include "cli/errors.h"
-#include "cli/gedcom_answer.h"
 #include "cli/gedcom_command.h"
-#include "cli/modes.h"
 #include "cli/options.h"
 #include "cli/output_target.h"
 #include "orvane_version.h"
@@ -17,6 +17,7 @@
 #include "reckoning/update_command.h"
 
 namespace orvane::cli {
+using namespace batch;
 namespace {
 
 constexpr std::string_view kUsage =
@@ -186,10 +187,6 @@ TFormatSettings FormatSettingsFor(const std::optional<std::string>& date_separat
 std::string TwoDigitYearWarning(std::string_view text, int year) {
   return std::string(kProgramPrefix) + "warning: '" + std::string(text) +
          "' has a year of two digits, read as " + std::to_string(year);
-}
-
-std::string EmptyDateText(const TFormatSettings& settings) {
-  return std::string("  ") + settings.DateSeparator + "  " + settings.DateSeparator + "    ";
 }
 
 std::string VersionText() {

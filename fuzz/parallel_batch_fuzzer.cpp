@@ -11,15 +11,15 @@
 #include <string>
 #include <string_view>
 
-#include "cli/batch_rows.h"
-#include "cli/csv.h"
-#include "cli/parallel_batch.h"
+#include "batch/csv.h"
+#include "batch/parallel.h"
+#include "batch/rows.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
 
 namespace chr = std::chrono;
-using namespace orvane::cli;
+using namespace orvane::batch;
 
 const orvane::FixedClock kToday{chr::year{2026} / 12 / 22};
 

@@ -58,12 +58,12 @@ function readSlice(at, size) {
       run.slice = readFile(run.offset, to);
     } catch (error) {
       // The core is told that the input could not be read and stops cleanly.
-      run.readError = String(error && error.message ? error.message : error);
+      core.orvaneBatchReadError = String(error && error.message ? error.message : error);
       return -1;
     }
     if (run.slice.length === 0) {
       // The file is shorter than it was: the core reads no further.
-      run.readError = "the file became shorter while it was read";
+      core.orvaneBatchReadError = "the file became shorter while it was read";
       return -1;
     }
     run.sliceAt = 0;
@@ -137,6 +137,7 @@ self.onmessage = async (event) => {
   const owned = [];
   try {
     await startCore();
+    core.orvaneBatchReadError = "";
     const { file, piece, pieces } = request;
     run = {
       file,
@@ -149,7 +150,6 @@ self.onmessage = async (event) => {
       counting: false,
       reporting: false,
       done: 0,
-      readError: null,
     };
     const settings = [
       utf8(request.sDate, owned),
@@ -178,8 +178,10 @@ self.onmessage = async (event) => {
       const headerEnd = core._orvane_batch_header_end();
       headerLines = core._orvane_batch_header_lines();
       const nominal = (k) => Math.floor((file.size * k) / pieces);
-      const start = piece === 0 ? 0 : headerEnd < 0 ? file.size : cut(nominal(piece), headerEnd);
-      const end = piece === pieces - 1 ? file.size : headerEnd < 0 ? 0 : cut(nominal(piece + 1), headerEnd);
+      // A file that cannot be cut is the first piece's alone.
+      const cuttable = headerEnd >= 0;
+      const start = piece === 0 ? 0 : cuttable ? cut(nominal(piece), headerEnd) : file.size;
+      const end = piece === pieces - 1 || !cuttable ? file.size : cut(nominal(piece + 1), headerEnd);
       own = [start, Math.max(start, end)];
       if (piece === 0) {
         ranges = [own];
@@ -208,7 +210,6 @@ self.onmessage = async (event) => {
       own,
       lines: run.lines,
       headerLines,
-      readError: run.readError,
       memory: core.HEAPU8.length,
     });
   } catch (error) {

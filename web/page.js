@@ -305,7 +305,7 @@
   // The window: tab order, Enter, Alt+U, arrows on buttons.
   const tabOrder = () =>
     ["Birth", "Event", "Years", "Months", "Days", "BitBtn1", "RBage", "RbBirth", "RBEvent", "AutoCopy", "Answer", "Button1",
-     "BatchOrder", "BatchInput", "BatchResult"].map($);
+     "BatchOrder", "BatchInput"].map($).concat([...$("BatchColumns").querySelectorAll("select, button")], [$("BatchResult")]);
   const windowControl = (element) => element && $("OrvaneFm").contains(element);
   const focusable = (element) => !element.hidden && !element.disabled && element.getClientRects().length > 0;
   // A radio button is a tab stop only while it is checked.
@@ -561,6 +561,7 @@
   let pieceBytes = kPieceBytes;
   let workers = [];
   let batchFile = null; // the file being reckoned, while a batch runs
+  let batchColumns = new Map(); // the columns chosen for it: field number to header
   let resultUrl = null;
 
   function batchWorker(k) {
@@ -622,7 +623,9 @@
       return;
     }
     batchFile = file;
+    batchColumns = columns ?? new Map();
     withdrawResult();
+    $("BatchColumns").hidden = true;
     const progress = $("BatchProgress");
     progress.value = 0;
     progress.hidden = false;
@@ -635,7 +638,7 @@
       sShortDate: regionalKeys[1],
       order: Number($("BatchOrder").value),
       mode: checkedMode(),
-      columns: columns ?? "",
+      columns: [...(columns ?? new Map())].map(([field, header]) => `${field}\x1f${header}`).join("\x1f"),
     };
     reckonInPieces(request, Math.max(1, Math.min(kMostWorkers, Math.floor(file.size / pieceBytes))));
   }
@@ -694,7 +697,7 @@
     const refused = results.findIndex((r) => r.status === 2);
     if (refused >= 0) {
       const r = results[refused];
-      if (refused < results.length - 1 && r.report.error?.unclosedQuote) {
+      if (refused < results.length - 1 && r.report.error?.runsToEnd) {
         reckonInPieces(request, 1);
         return;
       }
@@ -703,29 +706,121 @@
         const before = results.slice(0, refused).reduce((n, p) => n + p.lines, 0);
         report.error = { ...report.error, line: report.error.line - r.headerLines + before };
       }
-      finishBatch(batchWords(file, 2, report, r.readError));
+      finishBatch(batchWords(file, 2, report));
+      if (report.error?.problem === "missingColumns" && report.error.header.length > 0) offerColumns(file, batchColumns, report.error);
       return;
     }
-    const report = { rows: 0, failures: 0, twoDigitRows: 0, twoDigitFirst: null };
-    let before = 0;
+    const report = { rows: 0, failed: 0, twoDigitRows: 0, firstTwoDigit: [] };
+    let before = 0; // the lines of the pieces before this one
     for (const r of results) {
-      if (!r.report) continue;
-      report.rows += r.report.rows;
-      report.failures += r.report.failures;
-      report.twoDigitRows += r.report.twoDigitRows;
-      if (!report.twoDigitFirst && r.report.twoDigitFirst) {
-        const line = r.piece === 0 ? r.report.twoDigitFirst.line : r.report.twoDigitFirst.line - r.headerLines + before;
-        report.twoDigitFirst = { ...r.report.twoDigitFirst, line };
+      if (r.report) {
+        report.rows += r.report.rows;
+        report.failed += r.report.failed;
+        report.twoDigitRows += r.report.twoDigitRows;
+        for (const row of r.report.firstTwoDigit) {
+          report.firstTwoDigit.push({ ...row, line: r.piece === 0 ? row.line : row.line - r.headerLines + before });
+        }
       }
       before += r.lines;
     }
     offerResult(file, new Blob(results.map((r) => r.result), { type: "text/csv" }));
-    finishBatch(batchWords(file, report.failures > 0 ? 1 : 0, report, null));
+    finishBatch(batchWords(file, report.failed > 0 ? 1 : 0, report));
   }
 
-  // What the page says of a finished batch.
-  function batchWords(file, status, report, readError) {
-    return `${file.name}: ${report.message}`;
+  // What the page says of a finished batch, from the report's values.
+  const kModeWords = ["", "Age at Event", "Birth Date", "Event Date"];
+  const kFieldWords = ["birth date", "event date", "years", "months", "days", "mode"];
+  const plural = (n, one, many) => `${n.toLocaleString("en-US")} ${n === 1 ? one : many}`;
+  const listed = (words, last) =>
+    words.length <= 1 ? words.join("") : `${words.slice(0, -1).join(", ")} ${last} ${words[words.length - 1]}`;
+
+  function problemWords(e) {
+    const at = e.line > 0 ? `line ${e.line.toLocaleString("en-US")}: ` : "";
+    const mib = (bytes) => `${(bytes / 1048576).toLocaleString("en-US", { maximumFractionDigits: 1 })} MiB`;
+    switch (e.problem) {
+      case "empty":
+        return "the file is empty: a CSV file starts with a header row that names its columns.";
+      case "notText":
+        return "this is not a text file. Choose a CSV file (text with a header row and values separated by commas, semicolons or tabs).";
+      case "loneCr":
+        return "its lines end in a lone CR (old Mac text). Save it again with Windows or Unix line ends and choose it again.";
+      case "noClosingQuote":
+        return `${at}a quoted field has no closing quote.`;
+      case "textAfterQuote":
+        return `${at}text follows the closing quote of a field.`;
+      case "tooLong":
+        return `${at}the row is longer than ${mib(e.limit)}.`;
+      case "tooLongQuoted":
+        return `${at}the row is longer than ${mib(e.limit)}; perhaps a quoted field lacks its closing quote.`;
+      case "fieldCount":
+        return `${at}the row has ${plural(e.count, "field", "fields")}, the header ${plural(e.headerCount, "field", "fields")}.`;
+      case "duplicateColumn":
+        return `the header has two columns named “${e.names[0]}”. Rename one of them and choose the file again.`;
+      case "missingColumns": {
+        const parts = [];
+        if (e.names.length > 0) parts.push(`the file has no column named ${listed(e.names.map((n) => `“${n}”`), "or")}`);
+        if (e.dates.length > 0) {
+          const dates = e.dates.map((c) => kFieldWords[c].replace(" date", ""));
+          parts.push(
+            `${kModeWords[e.mode]} needs the ${listed(dates, "and")} ${e.dates.length === 1 ? "date" : "dates"}, ` +
+              `and the file has no column named ${listed(dates, "or")}`,
+          );
+        }
+        const many = e.names.length + e.dates.length > 1;
+        return `${parts.join("; ")}. Choose the column that holds ${many ? "each" : "it"} below.`;
+      }
+      case "noModeColumn":
+        return "choose a mode (Age at Event, Birth Date or Event Date) above, or give the file a column named mode.";
+      case "changed":
+        return "the file changed while it was read. Choose it again.";
+      default:
+        return `${at}the file cannot be read as a CSV file.`;
+    }
+  }
+
+  function batchWords(file, status, report) {
+    const name = `${file.name}: `;
+    if (report.error) return name + problemWords(report.error);
+    if (report.readError !== null && report.readError !== undefined) {
+      const why = report.readError;
+      return `${name}the file could not be read${why ? ` (${why})` : ""}. Choose it again.`;
+    }
+    if (report.outOfMemory) return `${name}there is not enough memory for this file in the browser.`;
+    if (report.writeError) return `${name}the result could not be kept (${report.writeError}).`;
+    let words =
+      status === 0
+        ? "every row answered."
+        : `${plural(report.failed, "row", "rows")} of ${report.rows.toLocaleString("en-US")} could not be answered; the column error of the result says why.`;
+    if (report.twoDigitRows > 0) {
+      const first = report.firstTwoDigit[0];
+      words += ` ${plural(report.twoDigitRows, "row has", "rows have")} a year of two digits, read as 1900 to 1999 (the first on line ${first.line.toLocaleString("en-US")}).`;
+    }
+    return name + words;
+  }
+
+  // For a file without a column that the batch needs: a choice of its
+  // columns for each, and the file reckoned again with them.
+  function offerColumns(file, columns, error) {
+    const box = $("BatchColumns");
+    const choices = $("BatchColumnChoices");
+    choices.replaceChildren();
+    const fields = [...error.namedFields, ...error.dates];
+    for (const field of fields) {
+      const label = document.createElement("label");
+      const words = kFieldWords[field];
+      label.append(`${words[0].toUpperCase()}${words.slice(1)}${field < 2 ? "s" : ""} in`);
+      const select = document.createElement("select");
+      select.dataset.field = String(field);
+      error.header.forEach((header, i) => select.add(new Option(header === "" ? `(column ${i + 1}, no name)` : header, header)));
+      label.append(" ", select);
+      choices.append(label);
+    }
+    box.hidden = false;
+    $("BatchColumnsGo").onclick = () => {
+      const chosen = new Map(columns);
+      for (const select of choices.querySelectorAll("select")) chosen.set(select.dataset.field, select.value);
+      runBatch(file, chosen);
+    };
   }
 
   function setUpBatch() {

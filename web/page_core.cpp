@@ -23,14 +23,13 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/calc_cli.h"
+#include "form/mask_model.h"
 #include "reckoning/clock.h"
 #include "reckoning/errors.h"
 #include "reckoning/exceptions.h"
 #include "reckoning/regional_settings.h"
 #include "reckoning/update_command.h"
 #include "web/page_fields.h"
-#include "form/mask_model.h"
 
 namespace orvane::web {
 namespace {
@@ -99,7 +98,6 @@ UpdateMode ModeOf(int mode) {
       return UpdateMode::kNone;
   }
 }
-
 
 }  // namespace
 }  // namespace orvane::web

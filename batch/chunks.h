@@ -8,7 +8,7 @@
 // bounded however long the input is.
 //
 // Neither knows anything of records: whether a chunk really starts one is
-// for the taker to check (cli/parallel_batch.h).
+// for the taker to check (batch/parallel.h).
 #pragma once
 
 #include <condition_variable>
@@ -22,9 +22,9 @@
 #include <utility>
 #include <vector>
 
-#include "cli/csv.h"
+#include "batch/csv.h"
 
-namespace orvane::cli {
+namespace orvane::batch {
 
 struct Chunk {
   std::uint64_t start = 0;  // where its first byte stands in the input
@@ -47,14 +47,6 @@ class ChunkCutter {
   std::uint64_t start_;
   std::size_t size_;
   bool at_end_ = false;
-};
-
-// Input that can be read at any offset, by several threads at once.
-class PositionedSource {
- public:
-  virtual ~PositionedSource() = default;
-  // Reads up to `size` bytes at `offset`; fewer only at the end of the input.
-  virtual std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) = 0;
 };
 
 // The bytes from `start` to `end` of a positioned source, in stretches of
@@ -229,4 +221,4 @@ class OrderedWork {
   std::exception_ptr producer_error_;
 };
 
-}  // namespace orvane::cli
+}  // namespace orvane::batch

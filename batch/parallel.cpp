@@ -1,13 +1,13 @@
-#include "cli/parallel_batch.h"
+#include "batch/parallel.h"
 
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <thread>
 
-#include "cli/chunks.h"
+#include "batch/chunks.h"
 
-namespace orvane::cli {
+namespace orvane::batch {
 namespace {
 
 // Hands out bytes fed to it, and then nothing until it is fed again.
@@ -200,8 +200,11 @@ void Reckon(ByteSource* source, std::string_view first, const StretchReader* str
         sink.Write(result->output);
       sink.Write(result->writer->Buffered());
       tally.Add(result->tally, line);
-      if (result->error)
-        throw EInputError(result->error->Line() + line - 1, result->error->Problem());
+      if (result->error) {
+        InputError error = result->error->error();
+        error.line += line - 1;
+        throw EInputError(std::move(error));
+      }
       expected += result->consumed;
       line += result->lines;
       if (result->consumed < bytes.size())
@@ -217,4 +220,4 @@ void Reckon(ByteSource* source, std::string_view first, const StretchReader* str
 }
 
 }  // namespace
-}  // namespace orvane::cli
+}  // namespace orvane::batch

@@ -1,4 +1,4 @@
-#include "cli/chunks.h"
+#include "batch/chunks.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace orvane::cli {
+namespace orvane::batch {
 namespace {
 
 TEST(ChunkCutter, CutsAfterLineEndsAndLosesNothing) {
@@ -54,19 +54,6 @@ TEST(ChunkCutter, CutsAfterLineEndsAndLosesNothing) {
 }
 
 // The text, read at any offset.
-class TextAt final : public PositionedSource {
- public:
-  explicit TextAt(std::string text) : text_(std::move(text)) {}
-  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
-    if (offset >= text_.size())
-      return 0;
-    return text_.copy(buffer, size, static_cast<std::size_t>(offset));
-  }
-
- private:
-  std::string text_;
-};
-
 TEST(StretchReader, NeighboursMeetAfterLineEndsAndLoseNothing) {
   const std::string long_line(5000, 'w');  // longer than any look-back
   const std::string kTexts[] = {
@@ -87,7 +74,7 @@ TEST(StretchReader, NeighboursMeetAfterLineEndsAndLoseNothing) {
                        std::to_string(size) + " grown " + std::to_string(grown));
           const std::size_t from = std::min(start, text.size());
           const std::size_t end = text.size() - std::min(grown, text.size() - from);
-          TextAt source(text);
+          TextSource source(text);
           const StretchReader stretches(source, from, end, size);
           // Each stretch stands alone: read them from the last to the first.
           std::vector<Chunk> chunks(static_cast<std::size_t>(stretches.Count()));
@@ -189,4 +176,4 @@ TEST(OrderedWork, ErrorsComeBackInTheirPlace) {
 }
 
 }  // namespace
-}  // namespace orvane::cli
+}  // namespace orvane::batch

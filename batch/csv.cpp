@@ -1,4 +1,4 @@
-#include "cli/csv.h"
+#include "batch/csv.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace orvane::cli {
+namespace orvane::batch {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -22,35 +22,13 @@ constexpr std::uint64_t ZeroBytes(std::uint64_t v) {
 }
 constexpr std::array<char, 3> kCandidateDelimiters = {',', '\t', ';'};
 
-std::string SystemError(int error) {
-  return std::strerror(error);
-}
-
 }  // namespace
 
 std::size_t StreamSource::Read(char* buffer, std::size_t size) {
   in_.read(buffer, static_cast<std::streamsize>(size));
   if (in_.bad())
-    throw Exception("cannot read the standard input");
+    throw FileError(FileError::Action::kRead, "", "the stream failed");
   return static_cast<std::size_t>(in_.gcount());
-}
-
-FileSource::FileSource(const std::string& path) : path_(path) {
-  file_ = std::fopen(path.c_str(), "rb");
-  if (!file_)
-    throw Exception("cannot read '" + path + "': " + SystemError(errno));
-}
-
-FileSource::~FileSource() {
-  if (file_)
-    std::fclose(file_);
-}
-
-std::size_t FileSource::Read(char* buffer, std::size_t size) {
-  const std::size_t got = std::fread(buffer, 1, size, file_);
-  if (got == 0 && std::ferror(file_))
-    throw Exception("cannot read '" + path_ + "': " + SystemError(errno));
-  return got;
 }
 
 FirstRecord ScanFirstRecord(std::string_view text, char delimiter, bool at_end) {
@@ -63,8 +41,13 @@ FirstRecord ScanFirstRecord(std::string_view text, char delimiter, bool at_end) 
       // A quoted field: to the next lone quote.
       ++i;
       for (;;) {
-        while (i < n && text[i] != '"')
+        while (i < n && text[i] != '"' && text[i] != '\0')
           ++i;
+        if (i < n && text[i] == '\0') {
+          r.complete = true;  // no text: nothing more decides
+          r.nul_at = i;
+          return r;
+        }
         if (i == n) {
           r.complete = at_end;  // no closing quote: the reader will say so
           return r;
@@ -80,6 +63,11 @@ FirstRecord ScanFirstRecord(std::string_view text, char delimiter, bool at_end) 
       }
     }
     while (i < n && text[i] != delimiter && text[i] != '\n') {
+      if (text[i] == '\0') {
+        r.complete = true;
+        r.nul_at = i;
+        return r;
+      }
       if (text[i] == '\r') {
         if (i + 1 == n && !at_end)
           return r;  // CR or CRLF: the next byte decides
@@ -149,22 +137,30 @@ void CsvReader::Restart() {
   next_line_ = 1;
 }
 
-void CsvReader::Fail(std::size_t at, std::string_view what) const {
+void CsvReader::Fail(std::size_t at, InputProblem problem) const {
+  // A record is judged by its first max_record + 1 bytes, wherever the
+  // reading's blocks end: what is wrong past them makes it too long.
+  if (at - begin_ >= limits_.max_record)
+    FailTooLong();
   const auto newlines = std::count(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_),
                                    buffer_.begin() + static_cast<std::ptrdiff_t>(at), '\n');
-  throw EInputError(next_line_ + static_cast<std::uint64_t>(newlines), std::string(what));
+  InputError error(problem);
+  error.line = next_line_ + static_cast<std::uint64_t>(newlines);
+  throw EInputError(std::move(error));
 }
 
 void CsvReader::FailTooLong() const {
   // Only a record with a quoted field can hold line ends; only then can a
-  // missing closing quote be the reason.
-  const std::string_view record(buffer_.data() + begin_, end_ - begin_);
+  // missing closing quote be the reason. Only the bytes up to the limit are
+  // looked at, however many the buffer holds.
+  const std::string_view record(buffer_.data() + begin_,
+                                std::min(end_ - begin_, limits_.max_record + 1));
   const bool quoted = record.starts_with('"') ||
                       record.find(std::string{delimiter_, '"'}) != std::string_view::npos;
-  std::string what = "the row is longer than " + std::to_string(limits_.max_record) + " bytes";
-  if (quoted)
-    what += "; does a quoted field lack its closing quote?";
-  Fail(begin_, what);
+  InputError error(quoted ? InputProblem::kTooLongQuoted : InputProblem::kTooLong);
+  error.line = next_line_;
+  error.limit = limits_.max_record;
+  throw EInputError(std::move(error));
 }
 
 bool CsvReader::Fill() {
@@ -203,8 +199,6 @@ void CsvReader::Start() {
   if (start.starts_with(kByteOrderMark)) {
     begin_ += kByteOrderMark.size();
     byte_order_mark_ = true;
-  } else if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
-    Fail(begin_, "the input is UTF-16 text, not UTF-8");
   }
   // The first record that is not a blank line decides the delimiter, read
   // by the rules that will read it, and must not end in a lone CR.
@@ -219,6 +213,10 @@ void CsvReader::Start() {
       else
         break;
     }
+    // Blank lines before the header are passed over as they come, however
+    // many there are: they are no record.
+    next_line_ += static_cast<std::uint64_t>(std::count(text.begin(), text.begin() + skip, '\n'));
+    begin_ += skip;
     const std::string_view rest = text.substr(skip);
     if (rest.empty() && at_end_)
       break;  // no record at all
@@ -228,11 +226,10 @@ void CsvReader::Start() {
         const FirstRecord first = ScanFirstRecord(rest, *detected, at_end_);
         if (first.complete) {
           delimiter_ = *detected;
-          if (first.lone_cr) {
-            Fail(begin_ + skip,
-                 "the lines end in a lone CR (old Mac text); only LF and CRLF line ends "
-                 "are read");
-          }
+          if (first.nul_at != std::string_view::npos)
+            Fail(begin_ + first.nul_at, InputProblem::kNotText);
+          if (first.lone_cr)
+            Fail(begin_, InputProblem::kLoneCr);
           break;
         }
       }
@@ -350,12 +347,15 @@ CsvReader::Scan CsvReader::ScanRecord() {
           ++i;
         }
         if (i == n) {
-          if (at_end_)
-            Fail(opening, "a quoted field has no closing quote");
+          if (at_end_) {
+            if (n - begin_ > limits_.max_record)
+              FailTooLong();
+            Fail(opening, InputProblem::kNoClosingQuote);
+          }
           return Scan::kNeedMore;
         }
         if (b[i] == '\0')
-          Fail(i, "a NUL byte: this is no text");
+          Fail(i, InputProblem::kNotText);
         if (i + 1 < n && b[i + 1] == '"') {
           if (!escaped) {
             escaped = true;
@@ -407,7 +407,7 @@ CsvReader::Scan CsvReader::ScanRecord() {
           break;
         }
       }
-      Fail(i, "text after the closing quote of a field");
+      Fail(i, InputProblem::kTextAfterQuote);
     }
 
     const std::size_t value_begin = i;
@@ -421,7 +421,7 @@ CsvReader::Scan CsvReader::ScanRecord() {
       break;
     }
     if (b[i] == '\0')
-      Fail(i, "a NUL byte: this is no text");
+      Fail(i, InputProblem::kNotText);
     if (b[i] == delimiter) {
       AddField(value_begin, i - value_begin, false);
       ++i;
@@ -504,4 +504,4 @@ void CsvWriter::Flush() {
   used_ = 0;
 }
 
-}  // namespace orvane::cli
+}  // namespace orvane::batch

@@ -29,9 +29,10 @@
 #include <utility>
 #include <vector>
 
-#include "reckoning/exceptions.h"
+#include "batch/errors.h"
+#include "batch/input_error.h"
 
-namespace orvane::cli {
+namespace orvane::batch {
 
 // Bytes whose room is not filled with zeros when it grows: buffers that are
 // read or written into at once.
@@ -55,26 +56,15 @@ struct UninitialisedAllocator : std::allocator<T> {
 };
 using ByteBuffer = std::vector<char, UninitialisedAllocator<char>>;
 
-// Input that is not delimited text. The message names the line, as in
-// "line 3: a quoted field has no closing quote".
-class EInputError : public Exception {
+// Input that can be read at any offset, by several threads at once.
+class PositionedSource {
  public:
-  // A problem with the input as a whole, such as its header.
-  explicit EInputError(std::string problem) : Exception(problem), problem_(std::move(problem)) {}
-  EInputError(std::uint64_t line, std::string problem)
-      : Exception("line " + std::to_string(line) + ": " + problem),
-        line_(line),
-        problem_(std::move(problem)) {}
-  const char* ClassName() const noexcept override { return "EInputError"; }
-
-  // 0 for a problem with the input as a whole.
-  std::uint64_t Line() const { return line_; }
-  // The message without its line.
-  const std::string& Problem() const { return problem_; }
-
- private:
-  std::uint64_t line_ = 0;
-  std::string problem_;
+  virtual ~PositionedSource() = default;
+  // Reads up to `size` bytes at `offset`; fewer only at the end of the input.
+  // Throws FileError when the input cannot be read.
+  virtual std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) = 0;
+  // Its size when the reading began.
+  virtual std::uint64_t Size() const = 0;
 };
 
 // Where the reader's bytes come from.
@@ -82,8 +72,15 @@ class ByteSource {
  public:
   virtual ~ByteSource() = default;
   // Reads up to `size` bytes into `buffer`; 0 only at the end of the input.
-  // Throws Exception when the input cannot be read.
+  // Throws FileError when the input cannot be read.
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+  // The same bytes, readable at any offset, when the source can be read so
+  // (a regular file): the batch then reads it on several threads. What
+  // `Read` has handed out stands at the offsets from 0.
+  virtual PositionedSource* Positioned() { return nullptr; }
+  // Whether the input is still the one whose reading began, of the same
+  // size; false when it changed while it was read. Throws FileError.
+  virtual bool Unchanged() { return true; }
 };
 
 class StreamSource final : public ByteSource {
@@ -96,36 +93,31 @@ class StreamSource final : public ByteSource {
 };
 
 // A text already in memory, handed out at most `piece` bytes a read (all
-// that is asked by default): input for a reader that is not in a file.
-class TextSource final : public ByteSource {
+// that is asked by default): input for a reader that is not in a file. It
+// can be read at any offset too, unless `positioned` is false.
+class TextSource final : public ByteSource, public PositionedSource {
  public:
-  explicit TextSource(std::string text, std::size_t piece = SIZE_MAX)
-      : text_(std::move(text)), piece_(piece) {}
+  explicit TextSource(std::string text, std::size_t piece = SIZE_MAX, bool positioned = true)
+      : text_(std::move(text)), piece_(piece), positioned_(positioned) {}
   std::size_t Read(char* buffer, std::size_t size) override {
     const std::size_t n = std::min({size, piece_, text_.size() - pos_});
     text_.copy(buffer, n, pos_);
     pos_ += n;
     return n;
   }
+  PositionedSource* Positioned() override { return positioned_ ? this : nullptr; }
+  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    if (offset >= text_.size())
+      return 0;
+    return text_.copy(buffer, size, static_cast<std::size_t>(offset));
+  }
+  std::uint64_t Size() const override { return text_.size(); }
 
  private:
   std::string text_;
   std::size_t piece_;
+  bool positioned_;
   std::size_t pos_ = 0;
-};
-
-// A file opened for reading; throws Exception naming it when it cannot be.
-class FileSource final : public ByteSource {
- public:
-  explicit FileSource(const std::string& path);
-  ~FileSource() override;
-  FileSource(const FileSource&) = delete;
-  FileSource& operator=(const FileSource&) = delete;
-  std::size_t Read(char* buffer, std::size_t size) override;
-
- private:
-  std::string path_;
-  std::FILE* file_ = nullptr;
 };
 
 // What the first record of `text` is under `delimiter`, read by the
@@ -133,8 +125,9 @@ class FileSource final : public ByteSource {
 // field), to its first line end outside quotes.
 struct FirstRecord {
   std::size_t fields = 0;
-  bool complete = false;  // its line end, or the end of `text` when `at_end`
-  bool lone_cr = false;   // a CR not followed by LF outside quotes
+  bool complete = false;                        // its line end, or the end of `text` when `at_end`
+  bool lone_cr = false;                         // a CR not followed by LF outside quotes
+  std::size_t nul_at = std::string_view::npos;  // a NUL byte, where the scan stopped
 };
 FirstRecord ScanFirstRecord(std::string_view text, char delimiter, bool at_end);
 
@@ -229,7 +222,7 @@ class CsvReader {
   }
   bool Fill();
   void Start();
-  [[noreturn]] void Fail(std::size_t at, std::string_view what) const;
+  [[noreturn]] void Fail(std::size_t at, InputProblem problem) const;
   [[noreturn]] void FailTooLong() const;
 
   ByteSource& source_;
@@ -334,4 +327,4 @@ class CsvWriter {
   std::size_t used_ = 0;
 };
 
-}  // namespace orvane::cli
+}  // namespace orvane::batch

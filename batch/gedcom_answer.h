@@ -7,7 +7,7 @@
 
 #include "reckoning/update_command.h"
 
-namespace orvane::cli {
+namespace orvane::batch {
 
 // A date as a date calculated from an event date and an age,
 // "CAL 26 DEC 1999" (the day without a leading zero, the month by its GEDCOM
@@ -20,4 +20,4 @@ std::optional<std::string> GedcomAnswer(const UpdateResult& result);
 // answer text as a message, with its full stop like every other.
 inline const std::string kNoGedcomForBirthAfterEvent = std::string(kBirthOnOrBeforeEvent) + ".";
 
-}  // namespace orvane::cli
+}  // namespace orvane::batch

@@ -1,7 +1,7 @@
 // The rows of a batch on several threads, with the very output of one.
 //
 // The input after its header is cut into chunks after line ends
-// (cli/chunks.h); each chunk is read and reckoned on a worker thread as if it
+// (batch/chunks.h); each chunk is read and reckoned on a worker thread as if it
 // started a record. That guess can be wrong, since a quoted field may hold a
 // line end (and a quote inside an unquoted field is an ordinary character, so
 // counting quotes cannot tell). The one writer on the calling thread takes
@@ -18,11 +18,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "cli/batch_rows.h"
-#include "cli/chunks.h"
-#include "cli/csv.h"
+#include "batch/chunks.h"
+#include "batch/csv.h"
+#include "batch/rows.h"
 
-namespace orvane::cli {
+namespace orvane::batch {
 
 struct ParallelOptions {
   unsigned threads = 2;
@@ -46,7 +46,7 @@ void ReckonRowsInParallel(ByteSource& source, std::string_view first, std::uint6
                           RowTally& tally, const ParallelOptions& options);
 
 // The same for input that the workers read themselves, each its own
-// stretches (cli/chunks.h): the rows are the bytes of `input` from
+// stretches (batch/chunks.h): the rows are the bytes of `input` from
 // `body_start` on, of which there were `body_end` - `body_start` when the
 // batch began.
 void ReckonRowsInParallel(PositionedSource& input, std::uint64_t body_start, std::uint64_t body_end,
@@ -54,4 +54,4 @@ void ReckonRowsInParallel(PositionedSource& input, std::uint64_t body_start, std
                           ByteSink& sink, CsvWriter& writer, RowTally& tally,
                           const ParallelOptions& options);
 
-}  // namespace orvane::cli
+}  // namespace orvane::batch

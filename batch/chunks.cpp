@@ -1,8 +1,8 @@
-#include "cli/chunks.h"
+#include "batch/chunks.h"
 
 #include <algorithm>
 
-namespace orvane::cli {
+namespace orvane::batch {
 
 ChunkCutter::ChunkCutter(ByteSource& source, std::string_view first, std::uint64_t start,
                          std::size_t size)
@@ -110,4 +110,4 @@ void StretchReader::Read(std::uint64_t k, Chunk& chunk) const {
   chunk.start = from - start_;
 }
 
-}  // namespace orvane::cli
+}  // namespace orvane::batch
