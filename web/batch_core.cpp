@@ -326,6 +326,26 @@ EMSCRIPTEN_KEEPALIVE int orvane_batch_run(const char* s_date, const char* s_shor
   return result.failed > 0 ? 1 : 0;
 }
 
+// 31 December 1990 as a date of the file is written under the settings of
+// `orvane_batch_run` ("12/31/1990"), for the page's date-order choice.
+EMSCRIPTEN_KEEPALIVE const char* orvane_batch_order_example(const char* s_date,
+                                                            const char* s_short_date, int order) {
+  const TFormatSettings settings = SettingsFor(s_date, s_short_date, order);
+  const std::string s(1, settings.DateSeparator);
+  switch (DateOrderOf(settings.ShortDateFormat)) {
+    case DateOrder::MonthDayYear:
+      report = "12" + s + "31" + s + "1990";
+      break;
+    case DateOrder::DayMonthYear:
+      report = "31" + s + "12" + s + "1990";
+      break;
+    case DateOrder::YearMonthDay:
+      report = "1990" + s + "12" + s + "31";
+      break;
+  }
+  return report.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* orvane_batch_report() {
   return report.c_str();
 }

@@ -847,6 +847,15 @@
       runBatch(e.dataTransfer.files[0]);
     });
     input.disabled = false;
+    // Each date order with a date written in it, the browser's own first.
+    withUtf8(regionalKeys[0], (sDate) =>
+      withUtf8(regionalKeys[1], (sShortDate) => {
+        for (const option of $("BatchOrder").options) {
+          const example = coreText(core._orvane_batch_order_example(sDate, sShortDate, Number(option.value)));
+          option.textContent += ` (${example})`;
+        }
+      }),
+    );
     $("BatchOrder").disabled = false;
   }
 
