@@ -22,7 +22,7 @@
 
 // The file is read this much at a time (each read of a File has a cost of
 // its own, so large slices), and handed to the core as it asks.
-const kSliceBytes = 16 << 20;
+const kSliceBytes = 8 << 20;
 // A cut is looked for in reads of this size.
 const kLookBytes = 64 << 10;
 
