@@ -793,7 +793,9 @@
         : `${plural(report.failed, "row", "rows")} of ${report.rows.toLocaleString("en-US")} could not be answered; the column error of the result says why.`;
     if (report.twoDigitRows > 0) {
       const first = report.firstTwoDigit[0];
-      words += ` ${plural(report.twoDigitRows, "row has", "rows have")} a year of two digits, read as 1900 to 1999 (the first on line ${first.line.toLocaleString("en-US")}).`;
+      words +=
+        ` ${plural(report.twoDigitRows, "row has", "rows have")} a year of two digits, read as 1900 to 1999` +
+        ` (the first on line ${first.line.toLocaleString("en-US")}: “${first.text}”, read as ${first.year}).`;
     }
     return name + words;
   }
