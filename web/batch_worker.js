@@ -23,6 +23,8 @@
 // The file is read this much at a time (each read of a File has a cost of
 // its own, so large slices), and handed to the core as it asks.
 const kSliceBytes = 8 << 20;
+// Output is gathered into Blobs of this size.
+const kPartBytes = 16 << 20;
 // A cut is looked for in reads of this size.
 const kLookBytes = 64 << 10;
 
@@ -86,8 +88,9 @@ function countLineEnds(bytes) {
   return n;
 }
 
-// Each block of output becomes a Blob at once (which holds its own copy);
-// the result is a Blob of them all. The first `run.skip` bytes are left out.
+// The output is gathered into parts of kPartBytes, each of which then
+// becomes a Blob; the result is a Blob of them all. The first `run.skip`
+// bytes are left out.
 function writeBytes(at, size) {
   let from = at;
   let n = size;
@@ -98,7 +101,22 @@ function writeBytes(at, size) {
     n -= skipped;
   }
   run.written += n;
-  if (n > 0 && run.parts) run.parts.push(new Blob([core.HEAPU8.subarray(from, from + n)]));
+  if (!run.parts) return;
+  while (n > 0) {
+    const room = run.part.length - run.partUsed;
+    const take = Math.min(room, n);
+    run.part.set(core.HEAPU8.subarray(from, from + take), run.partUsed);
+    run.partUsed += take;
+    from += take;
+    n -= take;
+    if (run.partUsed === run.part.length) flushPart();
+  }
+}
+
+// The output gathered so far becomes a Blob (which holds its own copy).
+function flushPart() {
+  if (run.partUsed > 0) run.parts.push(new Blob([run.part.subarray(0, run.partUsed)]));
+  run.partUsed = 0;
 }
 
 function startCore() {
@@ -144,6 +162,8 @@ self.onmessage = async (event) => {
       piece,
       reader: new FileReaderSync(),
       parts: null,
+      part: new Uint8Array(kPartBytes),
+      partUsed: 0,
       skip: 0,
       written: 0,
       lines: 0,
@@ -161,6 +181,7 @@ self.onmessage = async (event) => {
     const reckon = (ranges, { skip = 0, keep = true, count = false } = {}) => {
       feed(ranges);
       run.parts = keep ? [] : null;
+      run.partUsed = 0;
       run.skip = skip;
       run.written = 0;
       run.counting = count;
@@ -200,6 +221,7 @@ self.onmessage = async (event) => {
     } else {
       outcome = reckon(ranges, { skip, count: true });
     }
+    if (run.parts) flushPart();
     const result = outcome.status !== 2 ? new Blob(run.parts, { type: "text/csv" }) : null;
     postMessage({
       type: "done",

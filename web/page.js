@@ -556,7 +556,7 @@
   // slices and hand back the result as a Blob of parts. A large file is
   // shared among several workers, a piece each (batch_worker.js tells how
   // the pieces are cut); their results are put together in order here.
-  const kPieceBytes = 32 << 20; // the least a worker is given of a file
+  const kPieceBytes = 8 << 20; // the least a worker is given of a file
   const kMostWorkers = Math.max(1, Math.min(8, (navigator.hardwareConcurrency || 2) - 1));
   let pieceBytes = kPieceBytes;
   let workers = [];
