@@ -31,6 +31,7 @@ const kLookBytes = 64 << 10;
 let core = null;
 let coreReady = null;
 let run = null; // the run under way: its file, what it reads and its output
+let part = null; // the output not yet made a Blob, kPartBytes long, kept for every run
 
 // What the core reads next: `ranges` of the file, one after the other. Line
 // ends are counted in the last (a piece's own bytes).
@@ -73,7 +74,7 @@ function readSlice(at, size) {
     run.offset += run.slice.length;
     if (run.reporting) {
       run.done += run.slice.length;
-      postMessage({ type: "progress", piece: run.piece, done: run.done });
+      postMessage({ type: "progress", run: run.id, piece: run.piece, done: run.done });
     }
   }
   const n = Math.min(size, run.slice.length - run.sliceAt);
@@ -102,20 +103,20 @@ function writeBytes(at, size) {
   }
   run.written += n;
   if (!run.parts) return;
+  part ??= new Uint8Array(kPartBytes);
   while (n > 0) {
-    const room = run.part.length - run.partUsed;
-    const take = Math.min(room, n);
-    run.part.set(core.HEAPU8.subarray(from, from + take), run.partUsed);
+    const take = Math.min(part.length - run.partUsed, n);
+    part.set(core.HEAPU8.subarray(from, from + take), run.partUsed);
     run.partUsed += take;
     from += take;
     n -= take;
-    if (run.partUsed === run.part.length) flushPart();
+    if (run.partUsed === part.length) flushPart();
   }
 }
 
 // The output gathered so far becomes a Blob (which holds its own copy).
 function flushPart() {
-  if (run.partUsed > 0) run.parts.push(new Blob([run.part.subarray(0, run.partUsed)]));
+  if (run.partUsed > 0) run.parts.push(new Blob([part.subarray(0, run.partUsed)]));
   run.partUsed = 0;
 }
 
@@ -158,11 +159,11 @@ self.onmessage = async (event) => {
     core.orvaneBatchReadError = "";
     const { file, piece, pieces } = request;
     run = {
+      id: request.run,
       file,
       piece,
       reader: new FileReaderSync(),
       parts: null,
-      part: new Uint8Array(kPartBytes),
       partUsed: 0,
       skip: 0,
       written: 0,
@@ -225,6 +226,7 @@ self.onmessage = async (event) => {
     const result = outcome.status !== 2 ? new Blob(run.parts, { type: "text/csv" }) : null;
     postMessage({
       type: "done",
+      run: request.run,
       piece,
       status: outcome.status,
       report: outcome.report,
@@ -237,7 +239,7 @@ self.onmessage = async (event) => {
   } catch (error) {
     // Anything else (the core's memory exhausted, a fault in the core) ends
     // the run with a word to the page; this worker is then given up.
-    postMessage({ type: "failed", reason: String(error && error.message ? error.message : error) });
+    postMessage({ type: "failed", run: request.run, reason: String(error && error.message ? error.message : error) });
   } finally {
     run = null;
     if (core) for (const at of owned) core._free(at);

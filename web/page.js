@@ -556,11 +556,21 @@
   // slices and hand back the result as a Blob of parts. A large file is
   // shared among several workers, a piece each (batch_worker.js tells how
   // the pieces are cut); their results are put together in order here.
-  const kPieceBytes = 8 << 20; // the least a worker is given of a file
+  const kPieceBytes = 8 << 20; // a file has a worker for each this much of it
+  const kMostPieceBytes = 32 << 20; // and pieces of this much at most
   const kMostWorkers = Math.max(1, Math.min(8, (navigator.hardwareConcurrency || 2) - 1));
   let pieceBytes = kPieceBytes;
+  let mostPieceBytes = kMostPieceBytes;
+
+  // The pieces of a file of `size` bytes, and the workers that take them.
+  function sharing(size) {
+    const workerCount = Math.max(1, Math.min(kMostWorkers, Math.floor(size / pieceBytes)));
+    if (workerCount === 1) return [1, 1];
+    return [Math.max(workerCount, Math.ceil(size / mostPieceBytes)), workerCount];
+  }
   let workers = [];
   let batchFile = null; // the file being reckoned, while a batch runs
+  let batchRuns = 0;
   let batchColumns = new Map(); // the columns chosen for it: field number to header
   let resultUrl = null;
 
@@ -640,15 +650,19 @@
       mode: checkedMode(),
       columns: [...(columns ?? new Map())].map(([field, header]) => `${field}\x1f${header}`).join("\x1f"),
     };
-    reckonInPieces(request, Math.max(1, Math.min(kMostWorkers, Math.floor(file.size / pieceBytes))));
+    reckonInPieces(request, ...sharing(file.size));
   }
 
-  function reckonInPieces(request, pieces) {
+  // The file in `pieces` pieces on up to `workerCount` workers, each
+  // worker taking the next piece not yet taken once it is free.
+  function reckonInPieces(request, pieces, workerCount) {
     const { file } = request;
     const progress = $("BatchProgress");
     const done = new Array(pieces).fill(0);
-    const results = new Array(pieces);
-    let waiting = pieces;
+    const results = new Array(pieces).fill(null);
+    let next = 0;
+    // No piece after one that the batch refused is needed.
+    let last = pieces - 1;
     let over = false;
     const failed = (why) => {
       if (over) return;
@@ -656,28 +670,31 @@
       dropWorkers();
       finishBatch(`${file.name} could not be reckoned: ${why}. Try again, or try a smaller file.`);
     };
-    for (let k = 0; k < pieces; ++k) {
+    // Each run has its own number, which the workers' answers carry: an
+    // answer of an earlier run is no answer to this one.
+    const run = ++batchRuns;
+    const busy = new Set();
+    const give = (w) => {
+      busy.delete(w);
+      if (next > last) return;
+      busy.add(w);
+      w.postMessage({ ...request, run, piece: next++, pieces });
+    };
+    for (let i = 0; i < Math.min(workerCount, pieces); ++i) {
       let w;
       try {
-        w = batchWorker(k);
+        w = batchWorker(i);
       } catch (error) {
         failed(String(error.message ?? error));
         return;
       }
       w.onmessage = (e) => {
-        const m = e.data;
-        if (over) return;
-        if (m.type === "progress") {
-          done[k] = m.done;
-          progress.value = file.size > 0 ? Math.min(1, done.reduce((a, b) => a + b, 0) / file.size) : 1;
-        } else if (m.type === "failed") {
-          failed(m.reason);
-        } else {
-          results[k] = m;
-          if (--waiting === 0) {
-            over = true;
-            piecesDone(request, results);
-          }
+        try {
+          handle(w, e.data);
+        } catch (error) {
+          // A fault of the page's own ends the run with a word too.
+          over = false;
+          failed(String(error.message ?? error));
         }
       };
       w.onerror = (e) => {
@@ -685,20 +702,42 @@
         failed(e.message || "the worker stopped");
       };
       w.onmessageerror = () => failed("the worker's answer could not be read");
-      w.postMessage({ ...request, piece: k, pieces });
+      give(w);
+    }
+
+    function handle(w, m) {
+      if (over || m.run !== run) return;
+      if (m.type === "progress") {
+        done[m.piece] = m.done;
+        progress.value = file.size > 0 ? Math.min(1, done.reduce((a, b) => a + b, 0) / file.size) : 1;
+      } else if (m.type === "failed") {
+        failed(m.reason);
+      } else {
+        results[m.piece] = m;
+        if (m.status === 2) last = Math.min(last, m.piece);
+        if (results.slice(0, last + 1).every((r) => r !== null)) {
+          over = true;
+          busy.delete(w);
+          // Workers still at pieces that are not needed are stopped.
+          if (busy.size > 0) dropWorkers();
+          piecesDone(request, results.slice(0, last + 1), pieces);
+        } else {
+          give(w);
+        }
+      }
     }
   }
 
   // The pieces' reports as one. The first piece that the batch refused
   // decides, unless a quoted field ran on past its end: then the cut fell
   // inside a record, and the file is reckoned again in one piece.
-  function piecesDone(request, results) {
+  function piecesDone(request, results, pieces) {
     const { file } = request;
     const refused = results.findIndex((r) => r.status === 2);
     if (refused >= 0) {
       const r = results[refused];
-      if (refused < results.length - 1 && r.report.error?.runsToEnd) {
-        reckonInPieces(request, 1);
+      if (refused < pieces - 1 && r.report.error?.runsToEnd) {
+        reckonInPieces(request, 1, 1);
         return;
       }
       const report = { ...r.report };
@@ -910,9 +949,12 @@
     setStartText: (id, text) => fieldOf($(id))?.setStartText(text),
     text: (id) => fieldOf($(id))?.text(),
     regionalKeys: () => [...regionalKeys],
-    // The least a batch worker is given of a file, so that small files can
-    // be shared among workers too.
-    setBatchPieceBytes: (n) => (pieceBytes = n),
+    // A batch worker for every `n` bytes of a file, and pieces of `n` bytes,
+    // so that small files are shared among workers too.
+    setBatchPieceBytes: (n) => {
+      pieceBytes = n;
+      mostPieceBytes = n;
+    },
   };
 
   // The core compiles its WebAssembly at once, from the bytes inside it.

@@ -640,13 +640,16 @@ describe("a file of several hundred MB", () => {
       assert.equal(await sha256(result), await sha256(expectedPath));
       rmSync(result);
       // Each worker's memory: its WebAssembly memory as it started (16 MiB),
-      // and little in its script heap, the buffers outside it included.
+      // and, once what is no longer used is collected, no more in its script
+      // heap than its buffers (an output part of 16 MiB and a slice of the
+      // file of 8 MiB), the bytes outside the heap included.
       const workers = page.workers();
       assert.ok(workers.length > 1, "the file was shared among workers");
       for (const worker of workers) {
         assert.equal(await worker.evaluate(() => core.HEAPU8.length), 16 << 20);
+        await worker.client.send("HeapProfiler.collectGarbage");
         const heap = await worker.client.send("Runtime.getHeapUsage");
-        assert.ok(heap.usedSize + (heap.backingStorageSize ?? 0) < 96 << 20, JSON.stringify(heap));
+        assert.ok(heap.usedSize + (heap.backingStorageSize ?? 0) < 32 << 20, JSON.stringify(heap));
       }
     } finally {
       rmSync(path);
