@@ -213,7 +213,8 @@ Report Reckon(const Request& request, ByteSource& input, ByteSink& output) {
 
     const unsigned jobs = request.jobs ? request.jobs : AvailableCores();
     PositionedSource* const positioned = utf16 ? nullptr : source->Positioned();
-    if (jobs > 1 && positioned) {
+    bool parallel_done = false;
+    if (jobs > 1 && positioned && reader.FieldCount() <= kMostFieldsInParallel) {
       ParallelOptions parallel;
       parallel.threads = jobs;
       if (request.chunk_bytes > 0) {
@@ -223,9 +224,11 @@ Report Reckon(const Request& request, ByteSource& input, ByteSink& output) {
       parallel.max_record = limits.max_record;
       // The workers read their own stretches of the input, from where the
       // header's reading ended.
-      ReckonRowsInParallel(*positioned, reader.Consumed(), positioned->Size(), reader.NextLine(),
-                           reader.Delimiter(), plan, output, *writer, tally, parallel);
-    } else {
+      parallel_done = ReckonRowsInParallel(*positioned, reader.Consumed(), positioned->Size(),
+                                           reader.NextLine(), reader.Delimiter(), plan, output,
+                                           *writer, tally, parallel);
+    }
+    if (!parallel_done) {  // one thread, or no other thread could be started
       RowReckoner rows(plan);
       while (reader.Next())
         rows.Row(reader, *writer, tally);

@@ -20,8 +20,9 @@
 // mark. A row that fails has an empty answer; the rows after it are reckoned
 // all the same. A source that can be read at any offset (a regular file) is
 // reckoned on `Request::jobs` threads with the very output of one thread
-// (batch/parallel.h); any other on the calling thread alone, which starts no
-// other. A thread that cannot be started leaves its work to the others.
+// (batch/parallel.h), unless its rows are very wide; any other on the
+// calling thread alone, which starts no other. A thread that cannot be
+// started, or runs out of memory, leaves its work to the others.
 //
 // Nothing goes to the sink before the header is read and its columns are
 // found; after an input error the rows before the bad record have gone to it

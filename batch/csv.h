@@ -141,6 +141,8 @@ class CsvReader {
   struct Limits {
     std::size_t block = std::size_t{1} << 20;        // bytes read from the source at once
     std::size_t max_record = std::size_t{16} << 20;  // longest record accepted
+    // Both at most kMaxLimit.
+    static constexpr std::size_t kMaxLimit = std::size_t{256} << 20;
   };
 
   // Without a delimiter, `DetectDelimiter` chooses one from the first record
@@ -187,7 +189,7 @@ class CsvReader {
   std::size_t FieldCount() const { return field_count_; }
   // A field's value, without its quotes and with doubled quotes made single.
   std::string_view Field(std::size_t i) const {
-    const Span& s = fields_.data()[i];
+    const Span s = fields_.data()[i];
     return std::string_view((s.unescaped ? unescaped_.data() : buffer_.data()) + s.begin, s.size);
   }
   // The record as it stands in the input, without its line end. The
@@ -202,13 +204,44 @@ class CsvReader {
   std::uint64_t Line() const { return line_; }
 
  private:
+  // Twelve bytes a field, so that a header of many thousand fields takes
+  // little room in each thread's reader: the buffer is at most a few times
+  // the longest record (see Limits), well below 4 GiB.
   struct Span {
-    std::size_t begin, size;
+    std::uint32_t begin, size;
     bool unescaped;  // in `unescaped_` rather than in the buffer
   };
   enum class Scan { kRecord, kBlankLine, kNeedMore };
 
   Scan ScanRecord();
+  // A record of plain fields that the buffer holds to its line end, without
+  // a NUL or a field that starts with a quote (a quote further on in a field
+  // is an ordinary character); nullopt for any other, which takes
+  // `ScanQuoted`, the scan of every record.
+  std::optional<Scan> ScanUnquoted();
+  Scan ScanQuoted();
+  // Adds the plain fields from `field_begin` that a delimiter ends, eight
+  // bytes at a time, and returns where the plain text stops: at an LF, a
+  // NUL, a quote, or the end of the buffer (at the LF kept past it), with
+  // `field_begin` at the start of the field it stops in.
+  std::size_t PlainStop(std::size_t& field_begin);
+  // How one field of the quoted scan ended, and where the next begins.
+  struct FieldScan {
+    enum Ended { kDelimiter, kLineEnd, kInputEnd, kNeedMore } ended;
+    std::size_t next = 0;       // after its delimiter or line end
+    std::size_t value_end = 0;  // the record's end (kLineEnd, kInputEnd)
+    std::string_view line_end = {};
+  };
+  FieldScan QuotedField(std::size_t opening, std::uint64_t& newlines);
+  FieldScan UnquotedField(std::size_t begin);
+  // The one rule of line ends, for every field: an LF at `lf` ends the
+  // record, and a CR just before it (after the field's `value_begin`) is
+  // part of the line end; a CR anywhere else is an ordinary character.
+  struct LineEndAt {
+    std::size_t value_end;
+    std::string_view text;  // "\n" or "\r\n"
+  };
+  LineEndAt EndOfLine(std::size_t value_begin, std::size_t lf) const;
   // Takes the record from `begin_` to `record_end`, before its line end; the
   // next record starts at `next`.
   Scan Finish(std::size_t record_end, std::size_t next, std::string_view line_end,
@@ -218,7 +251,8 @@ class CsvReader {
       fields_.resize(fields_.size() * 2 + 8);
       fields_room_ = fields_.size();
     }
-    fields_.data()[field_count_++] = Span{begin, size, unescaped};
+    fields_.data()[field_count_++] =
+        Span{static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(size), unescaped};
   }
   bool Fill();
   void Start();
@@ -239,7 +273,8 @@ class CsvReader {
   std::size_t begin_ = 0;  // the first byte not yet consumed
   std::size_t end_ = 0;    // one past the last byte read
 
-  std::vector<Span> fields_;  // the first `field_count_` are the record's
+  std::vector<Span, UninitialisedAllocator<Span>>
+      fields_;  // the first `field_count_` are the record's
   std::size_t field_count_ = 0;
   std::size_t fields_room_ = 0;  // fields_.size(), kept at hand
   // Which bytes end an unquoted field: the delimiter, LF and NUL.

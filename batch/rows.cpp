@@ -57,7 +57,12 @@ void RowReckoner::Row(const CsvReader& reader, CsvWriter& writer, RowTally& tall
       mode = UpdateModeOf(*row_mode);
     if (!row_mode) {
       ++tally.failed;
-      message_.assign("'").append(text).append("' is not a mode (age, birth or event).");
+      message_.assign("'")
+          .append(text)
+          .append("' is not a mode (")
+          .append(ModeChoices())
+          .append(")");
+      EndShownMessage(message_);
       Finish(writer, {}, message_);
       return;
     }
@@ -99,8 +104,7 @@ void RowReckoner::Row(const CsvReader& reader, CsvWriter& writer, RowTally& tall
     }
     message_.append(kNoGedcomForBirthAfterEvent);  // has no GEDCOM form
   } else {
-    AppendMessage(*outcome.error, message_);
-    message_ += '.';
+    AppendShownMessage(*outcome.error, message_);
   }
   ++tally.failed;
   Finish(writer, {}, message_);

@@ -1,7 +1,7 @@
 #include "cli/batch.h"
 
 #include <array>
-#include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,12 +46,14 @@ constexpr std::string_view kUsage =
     "Long options may be shortened to any unambiguous beginning.\n"
     "\n"
     "The input is UTF-8 (a byte-order mark comes out again at the start of\n"
-    "the output), with LF or CRLF line ends (lines ended by a lone CR are\n"
+    "the output) or UTF-16 with its byte-order mark (written out as UTF-8\n"
+    "with one), with LF or CRLF line ends (lines ended by a lone CR are\n"
     "refused) and fields quoted as in RFC 4180; a record (one row, with any\n"
     "line ends inside its quoted fields) may be at most 16 MiB long. Its\n"
     "delimiter (comma, tab or semicolon) is found from the header (the first\n"
     "line that is not blank) unless --delimiter gives it. Input from a pipe\n"
-    "or terminal is read on one thread.\n"
+    "or terminal is read on one thread. An input that changes while it is\n"
+    "read ends the batch with status 2.\n"
     "\n"
     "The output is each row as it stands, then the columns answer and error,\n"
     "in the input's delimiter and line ends. A row that cannot be reckoned has\n"
@@ -235,14 +237,16 @@ int RunBatch(std::span<const std::string_view> args, std::istream& in, std::ostr
 
   // Where a message about the input says which input it is.
   const std::string input_name = o.input ? *o.input + ": " : "";
-  // Input in memory (a test's) is read as a stream; a file, or the
-  // standard input, through one opening.
+  // A file, or the standard input, is read through one opening; a stream
+  // of the caller's own (a test's, the page's) as a stream.
   std::optional<StreamSource> stream_source;
   std::unique_ptr<InputFile> file;
-  if (env.input && !o.input)
-    stream_source.emplace(in);
+  if (o.input)
+    file = InputFile::Open(*o.input);
+  else if (&in == &std::cin)
+    file = InputFile::StandardInput();
   else
-    file = o.input ? InputFile::Open(*o.input) : InputFile::StandardInput();
+    stream_source.emplace(in);
   ByteSource& source = file ? static_cast<ByteSource&>(*file) : *stream_source;
 
   const std::unique_ptr<OutputTarget> target = OpenOutput(o.output, out);

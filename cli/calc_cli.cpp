@@ -156,7 +156,7 @@ int RunSingle(std::span<const std::string_view> args, std::ostream& out, std::os
   for (const TwoDigitYear& t : outcome.TwoDigitYears())
     err << TwoDigitYearWarning(t.text, t.year) << "\n";
   if (!outcome.ok()) {
-    err << MessageOf(*outcome.error) << ".\n";
+    err << ShownMessageOf(*outcome.error) << "\n";
     return kConversionError;
   }
   if (gedcom) {
@@ -175,10 +175,22 @@ int RunSingle(std::span<const std::string_view> args, std::ostream& out, std::os
 TFormatSettings FormatSettingsFor(const std::optional<std::string>& date_separator,
                                   const std::optional<std::string>& short_date_format,
                                   const Environment& env) {
-  // Options stand in for the system's values of the same keys.
-  RegionalKeys keys = (date_separator && short_date_format) ? RegionalKeys{} : env.regional_keys();
-  if (date_separator)
-    keys.sDate = date_separator;
+  // Options stand in for the system's values of the same keys. A format
+  // alone brings its separator with it, its first character that is no
+  // letter ("dd.mm.yyyy": "."), as a format of the regional settings does.
+  std::optional<std::string> separator = date_separator;
+  if (!separator && short_date_format) {
+    for (const char c : *short_date_format) {
+      const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      if (!letter) {
+        separator = std::string(1, c);
+        break;
+      }
+    }
+  }
+  RegionalKeys keys = (separator && short_date_format) ? RegionalKeys{} : env.regional_keys();
+  if (separator)
+    keys.sDate = separator;
   if (short_date_format)
     keys.sShortDate = short_date_format;
   return SettingsFromKeys(keys);

@@ -1,15 +1,15 @@
 #include "cli/gedcom_command.h"
 
 #include <array>
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "batch/input_stream.h"
+#include "batch/platform.h"
 #include "cli/errors.h"
 #include "cli/options.h"
 #include "cli/output_target.h"
@@ -155,28 +155,40 @@ int RunGedcom(std::span<const std::string_view> args, std::istream& in, std::ost
   const std::string input_name = o.input ? *o.input : "standard input";
 
   // The tree is read twice for a copy: what cannot be read again (standard
-  // input, a pipe) is kept for that.
-  std::ifstream file;
+  // input from a pipe) is kept for that. A file, or the standard input, is
+  // opened once (batch/platform.h); input in memory (a test's) is a stream.
+  std::unique_ptr<batch::InputFile> file;
+  if (o.input)
+    file = batch::InputFile::Open(*o.input);
+  else if (&in == &std::cin)
+    file = batch::InputFile::StandardInput();
+  std::optional<batch::InputStreamBuf> file_buffer;
+  std::optional<std::istream> file_stream;
   std::istringstream kept;
   std::istream* source = &in;
-  if (o.input) {
-    file.open(*o.input, std::ios::binary);
-    if (!file.is_open())
-      throw FileError("cannot read '" + *o.input + "': " + SystemError(errno));
-    source = &file;
+  if (file) {
+    file_buffer.emplace(*file);
+    file_stream.emplace(&*file_buffer);
+    source = &*file_stream;
   }
-  std::error_code ignored;
-  if (o.annotate && (!o.input || !std::filesystem::is_regular_file(*o.input, ignored))) {
+  if (o.annotate && !(file_buffer && file_buffer->Rereadable())) {
     std::ostringstream all;
     all << source->rdbuf();
     kept.str(std::move(all).str());
     source = &kept;
   }
+  // What could not be read ends the form as a file error.
+  const auto check_read = [&file_buffer] {
+    if (file_buffer && file_buffer->Error())
+      throw *file_buffer->Error();
+  };
+  check_read();
 
   const gedcom::Warn warn = [&](std::uint64_t line, std::string_view message) {
     err << kProgramPrefix << input_name << ": line " << line << ": " << message << "\n";
   };
   const gedcom::ReadResult read = gedcom::ReadTree(*source, warn);
+  check_read();
   if (!read.tree) {
     err << kProgramPrefix << input_name << ": " << read.error << "\n";
     return kUsageError;
@@ -206,9 +218,11 @@ int RunGedcom(std::span<const std::string_view> args, std::istream& in, std::ost
     const std::unique_ptr<OutputTarget> copy = OpenOutput(o.annotate, out);
     source->clear();
     source->seekg(0);
-    if (!gedcom::WriteAnnotated(
-            *source, [&](std::string_view bytes) { copy->Write(bytes); }, tree, annotations))
-      throw FileError("cannot read '" + input_name + "' again");
+    const bool read_again = gedcom::WriteAnnotated(
+        *source, [&](std::string_view bytes) { copy->Write(bytes); }, tree, annotations);
+    check_read();
+    if (!read_again)
+      throw FileError(FileError::Action::kRead, o.input.value_or(""), "it cannot be read again");
     copy->Commit();
   }
   FinishStandardOutput(out);

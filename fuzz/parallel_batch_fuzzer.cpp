@@ -86,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.chunk_output_bytes = 4 * chunk;
     options.max_record = kMaxRecord;
     try {
-      ReckonRowsInParallel(source, {}, 2, ',', plan, many_sink, writer, many_tally, options);
+      ReckonRowsInParallel(source, 0, source.Size(), 2, ',', plan, many_sink, writer, many_tally,
+                           options);
     } catch (const EInputError& e) {
       many_error = e.what();
     }

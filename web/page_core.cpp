@@ -260,7 +260,7 @@ EMSCRIPTEN_KEEPALIVE int orvane_update(int mode, int auto_copy) {
                                                  page->settings, SystemClock());
   // An error ends the command: the answer keeps its text, nothing is copied.
   if (!outcome.ok()) {
-    message = MessageOf(*outcome.error) + ".";
+    message = ShownMessageOf(*outcome.error);
     return kUpdateFailed;
   }
   int done = 0;
