@@ -6,18 +6,19 @@
 // the input nor the output is ever whole in memory here, whatever the file's
 // size.
 //
-// A large file is shared among several workers, each taking one piece
-// (`piece` of `pieces`): the piece runs from just after the first line end
-// at or past its share's nominal start to the same point of the next share,
-// so that the pieces meet without the workers talking to each other. A piece
-// other than the first is reckoned after a copy of the file's header (and
-// whatever stands before it), and the output of that header is left out.
-// Whether a piece really started a record is for the page to judge from the
-// pieces' reports (page.js).
+// A large file is cut into pieces that several workers share, each taking
+// one piece at a time (`piece` of `pieces`): piece k runs from just after the
+// first line end at or past its nominal start, k / pieces of the file, to
+// the same point of piece k + 1, so that the pieces meet without the workers
+// talking to each other. A piece other than the first is reckoned after a
+// copy of the file's header (and whatever stands before it), and the output
+// of that header is left out. Whether a piece really started a record is for
+// the page to judge from the pieces' reports (page.js).
 //
-// Every run ends in one message to the page: "done" with the core's report
-// (and the result, unless the batch refused the input), or "failed" when
-// the worker itself could not go on (the page then gives up this worker).
+// Every request ends in one message to the page: "done" with the core's
+// report, the piece's result (unless the batch refused the input) and its
+// count of line ends, or "failed" when the worker itself could not go on
+// (the page then gives up its workers).
 "use strict";
 
 // The file is read this much at a time (each read of a File has a cost of
@@ -32,10 +33,12 @@ let core = null;
 let coreReady = null;
 let run = null; // the run under way: its file, what it reads and its output
 let part = null; // the output not yet made a Blob, kPartBytes long, kept for every run
+let header = null; // where the file of the run `header.run` has its header end
 
 // What the core reads next: `ranges` of the file, one after the other. Line
 // ends are counted in the last (a piece's own bytes).
 function feed(ranges) {
+  run.sliceBytes = kSliceBytes;
   run.ranges = ranges.filter(([from, to]) => to > from);
   run.range = 0;
   run.offset = run.ranges.length > 0 ? run.ranges[0][0] : 0;
@@ -56,7 +59,7 @@ function readSlice(at, size) {
       if (run.range < run.ranges.length) run.offset = run.ranges[run.range][0];
       continue;
     }
-    const to = Math.min(end, run.offset + kSliceBytes);
+    const to = Math.min(end, run.offset + (run.sliceBytes || size));
     try {
       run.slice = readFile(run.offset, to);
     } catch (error) {
@@ -194,17 +197,22 @@ self.onmessage = async (event) => {
     let ranges = [[0, file.size]];
     let headerLines = 0;
     let skip = 0;
-    let own = null; // the bytes of the file that are this piece's own
     if (pieces > 1) {
-      feed([[0, file.size]]);
-      const headerEnd = core._orvane_batch_header_end();
-      headerLines = core._orvane_batch_header_lines();
+      // Where the header ends, found once a run: read as the reader asks,
+      // not a whole slice at a time.
+      if (header?.run !== request.run) {
+        feed([[0, file.size]]);
+        run.sliceBytes = 0;
+        header = { run: request.run, end: core._orvane_batch_header_end(), lines: core._orvane_batch_header_lines() };
+      }
+      const headerEnd = header.end;
+      headerLines = header.lines;
       const nominal = (k) => Math.floor((file.size * k) / pieces);
       // A file that cannot be cut is the first piece's alone.
       const cuttable = headerEnd >= 0;
       const start = piece === 0 ? 0 : cuttable ? cut(nominal(piece), headerEnd) : file.size;
       const end = piece === pieces - 1 || !cuttable ? file.size : cut(nominal(piece + 1), headerEnd);
-      own = [start, Math.max(start, end)];
+      const own = [start, Math.max(start, end)]; // this piece's own bytes
       if (piece === 0) {
         ranges = [own];
       } else {
@@ -231,10 +239,8 @@ self.onmessage = async (event) => {
       status: outcome.status,
       report: outcome.report,
       result,
-      own,
       lines: run.lines,
       headerLines,
-      memory: core.HEAPU8.length,
     });
   } catch (error) {
     // Anything else (the core's memory exhausted, a fault in the core) ends
