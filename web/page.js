@@ -553,9 +553,10 @@
 
   // ---------------------------------------------------------------------
   // Many rows at once: a batch in workers of its own, which read the file in
-  // slices and hand back the result as a Blob of parts. A large file is
-  // shared among several workers, a piece each (batch_worker.js tells how
-  // the pieces are cut); their results are put together in order here.
+  // slices and hand back the result as a Blob of parts. A large file is cut
+  // into pieces that several workers share, each taking the next piece once
+  // it is free (batch_worker.js tells how the pieces are cut); their results
+  // are put together in order here.
   const kPieceBytes = 4 << 20; // a file has a worker for each this much of it
   const kMostPieceBytes = 32 << 20; // and pieces of this much at most
   const kMostWorkers = Math.max(1, Math.min(8, (navigator.hardwareConcurrency || 2) - 1));
