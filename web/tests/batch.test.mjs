@@ -576,6 +576,15 @@ describe("a file without a column the mode needs: a choice of column", () => {
           labels.map((l) => ({ label: l.firstChild.textContent, options: [...l.querySelector("select").options].map((o) => o.value) })),
         );
         assert.deepEqual(offeredChoices, c.labels.map((label) => ({ label, options: header })));
+        // The choice is reached by Tab from the file chooser, as the page's
+        // other controls are.
+        await page.focus("#BatchInput");
+        const stops = [];
+        for (let i = 0; i <= c.choose.length; ++i) {
+          await page.keyboard.press("Tab");
+          stops.push(await page.evaluate(() => document.activeElement.id || document.activeElement.tagName));
+        }
+        assert.deepEqual(stops, [...c.choose.map(() => "SELECT"), "BatchColumnsGo"]);
         for (const [i, [, column]] of c.choose.entries()) {
           await page.select(`#BatchColumnChoices label:nth-child(${i + 1}) select`, column);
         }
