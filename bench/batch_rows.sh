@@ -14,7 +14,9 @@
 #   - on ROWS short rows ("p1,03/08/1864,28,2,25"): all cores against one
 #     core and against cat, and a regular file on standard input (< FILE)
 #     against --input FILE;
-#   - all cores against one core on the census rows;
+#   - all cores against one core on the census rows, and against as many
+#     independent one-thread runs at once, each on its share of the short
+#     rows: what the machine itself gives parallel work;
 #   - the peak memory at --jobs 16 of rows of 100,000 columns;
 #   - one record of 16 MiB of doubled quotes at --jobs 8 against --jobs 1.
 # Each figure is the fastest of RUNS rounds, the commands of a round
@@ -80,6 +82,7 @@ declare -A best
 keep() { [[ -z ${best[$1]:-} || $2 -lt ${best[$1]} ]] && best[$1]=$2 || true; }
 one=(taskset -c 0 "$calc" batch birth)
 all=("$calc" batch birth)
+head -n $((rows / cores + 1)) "$work/short.csv" >"$work/share.csv"
 cat "$work/census.csv" "$work/failing.csv" >/dev/null  # into the page cache
 for ((round = 0; round < runs; round++)); do
   keep cat "$(ns cat "$work/census.csv")"
@@ -92,6 +95,8 @@ for ((round = 0; round < runs; round++)); do
   keep one_short "$(ns "${one[@]}" --input "$work/short.csv")"
   keep all_short "$(ns "${all[@]}" --input "$work/short.csv")"
   keep stdin_short "$(ns sh -c '"$0" batch birth <"$1"' "$calc" "$work/short.csv")"
+  keep shares "$(ns sh -c 'for i in $(seq "$1"); do "$2" batch birth --jobs 1 --input "$3" >/dev/null 2>&1 & done; wait' \
+    sh "$cores" "$calc" "$work/share.csv")"
 done
 
 rate() { awk -v n="$1" -v ns="$2" 'BEGIN { printf "%.0f", n / (ns / 1e9) }'; }
@@ -134,6 +139,9 @@ scaling "orvane-calc batch birth, all $cores cores against one, $rows short rows
 floor_short=$(rate "$rows" "${best[cat_short]}")
 figure "orvane-calc batch birth, all $cores cores, $rows short rows, to /dev/null" \
   all_short "$floor_short" "cat of the same file" "≥ 0.3 × cat" "r >= 0.3 * f"
+x=$(awk -v a="${best[all_short]}" -v b="${best[shares]}" 'BEGIN { printf "%.2f", a / b }')
+echo "| orvane-calc batch birth, all $cores cores, short rows, against $cores one-thread runs at once on $((rows / cores)) rows each" \
+  "| $(seconds "${best[all_short]}") | $(seconds "${best[shares]}"), the $cores runs | $x | (the machine's own ceiling: reported) |"
 x=$(awk -v a="${best[stdin_short]}" -v b="${best[all_short]}" 'BEGIN { printf "%.3f", a / b }')
 echo "| orvane-calc batch birth < FILE (a regular file on standard input), all cores, short rows" \
   "| $(seconds "${best[stdin_short]}") | $(seconds "${best[all_short]}"), --input FILE | $x" \

@@ -1,7 +1,6 @@
 #include "cli/batch.h"
 
 #include <array>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,13 +11,14 @@
 #include "cli/errors.h"
 #include "cli/options.h"
 #include "cli/output_target.h"
+#include "cli/standard_streams.h"
 
 namespace orvane::cli {
 using namespace batch;
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: orvane-calc batch [MODE] [OPTION]...\n"
+    "Usage: orvane-calc batch [MODE] [OPTION]... [FILE]\n"
     "Reckon every row of delimited text with a header row, each as\n"
     "\"orvane-calc MODE\" reckons its arguments.\n"
     "\n"
@@ -30,7 +30,8 @@ constexpr std::string_view kUsage =
     "the batch stops at once.\n"
     "\n"
     "Options (a value follows as the next argument or after '='):\n"
-    "      --input=FILE           read FILE; '-' or none: standard input\n"
+    "      --input=FILE           read FILE (or the operand FILE); '-' or none:\n"
+    "                               standard input\n"
     "      --output=FILE          write FILE; '-' or none: standard output\n"
     "      --delimiter=,|tab|;    the delimiter, instead of the one found from\n"
     "                               the header\n"
@@ -171,13 +172,17 @@ Options ParseOptions(std::span<const std::string_view> args) {
   }
   if (o.help)
     return o;
-  if (parsed.operands.size() > 1)
-    throw UsageError("unexpected argument '" + parsed.operands[1] + "'");
-  if (!parsed.operands.empty()) {
-    o.mode = ModeNamed(parsed.operands[0]);
+  // "[MODE] [FILE]": the input file may be named as an operand.
+  const ModeAndFile operands = ModeAndFileOperands(
+      parsed.operands, o.input.has_value(),
+      [](std::string_view name) { return ModeNamed(name).has_value(); }, ModeChoices());
+  if (operands.mode) {
+    o.mode = ModeNamed(*operands.mode);
     if (!o.mode)
-      throw UsageError("unknown MODE '" + parsed.operands[0] + "' (" + ModeChoices() + ")");
+      throw UsageError("unknown MODE '" + *operands.mode + "' (" + ModeChoices() + ")");
   }
+  if (operands.file)
+    o.input = operands.file;
   // "-" names the standard streams.
   if (o.input == "-")
     o.input.reset();
@@ -243,7 +248,7 @@ int RunBatch(std::span<const std::string_view> args, std::istream& in, std::ostr
   std::unique_ptr<InputFile> file;
   if (o.input)
     file = InputFile::Open(*o.input);
-  else if (&in == &std::cin)
+  else if (&in == &StandardInput())
     file = InputFile::StandardInput();
   else
     stream_source.emplace(in);
@@ -251,13 +256,13 @@ int RunBatch(std::span<const std::string_view> args, std::istream& in, std::ostr
 
   const std::unique_ptr<OutputTarget> target = OpenOutput(o.output, out);
   const Report report = Reckon(request, source, *target);
-  // The rows before a bad record go to standard output; an output file is
-  // given up for any error.
-  const bool to_standard_output = !o.output || *o.output == "-";
+  // The rows before a bad record go to standard output, a pipe or a device
+  // (an output file is given up for any error); when they cannot be
+  // written, both failures are told.
   std::optional<FileError> write_error = report.write_error;
   if (!write_error && !report.read_error && !report.out_of_memory &&
       (!report.input_error ||
-       (to_standard_output && report.input_error->problem != InputProblem::kChanged))) {
+       (target->Direct() && report.input_error->problem != InputProblem::kChanged))) {
     // The input is read to its end: close it before the output takes its
     // place, which it may be (Windows replaces no file that is still open).
     file.reset();
@@ -278,7 +283,7 @@ int RunBatch(std::span<const std::string_view> args, std::istream& in, std::ostr
   if (write_error)
     err << kProgramPrefix << write_error->what() << "\n";
   if (report.out_of_memory)
-    err << kProgramPrefix << "out of memory\n";
+    err << kProgramPrefix << kOutOfMemory << "\n";
   if (!report.Complete() || write_error)
     return kUsageError;
   if (report.failed > 0) {

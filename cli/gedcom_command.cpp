@@ -1,7 +1,6 @@
 #include "cli/gedcom_command.h"
 
 #include <array>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -13,6 +12,7 @@
 #include "cli/errors.h"
 #include "cli/options.h"
 #include "cli/output_target.h"
+#include "cli/standard_streams.h"
 
 #include "gedcom/annotate.h"
 #include "gedcom/reckon.h"
@@ -23,7 +23,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: orvane-calc gedcom [--input FILE|-] [--output FILE|-]\n"
-    "                          [--annotate OUT.ged] [--delimiter ,|tab|;]\n"
+    "                          [--annotate OUT.ged] [--delimiter ,|tab|;] [FILE]\n"
     "\n"
     "Reckons every person of a GEDCOM family tree (5.5, 5.5.1 or 7.0) with the\n"
     "three reckonings of the window, and writes one row for each event of a\n"
@@ -42,14 +42,16 @@ constexpr std::string_view kUsage =
     "                   under 12 or dead, an age over 120, values that cannot\n"
     "                   be read or are not reckoned (French, Hebrew, BCE)\n"
     "\n"
-    "The tree comes from --input or standard input, in any of UTF-8, UTF-16,\n"
-    "ASCII, ANSI, IBMPC and ANSEL, with CR, LF or CRLF line ends. The report\n"
-    "goes to --output or standard output: UTF-8, fields quoted as in RFC 4180,\n"
-    "separated by --delimiter (default comma). --annotate writes a copy of the\n"
-    "tree in which each person without a birth date gets the birth that all\n"
-    "their estimates share, every other line left as it was. Output files\n"
-    "appear only when complete. Lines that cannot be read, unknown and user\n"
-    "tags and missing links are passed over with a warning naming the line.\n"
+    "The tree comes from --input, the operand FILE or standard input, in any\n"
+    "of UTF-8, UTF-16, ASCII, ANSI, IBMPC and ANSEL, with CR, LF or CRLF line\n"
+    "ends. The report goes to --output or standard output: UTF-8, fields\n"
+    "quoted as in RFC 4180, separated by --delimiter (default comma).\n"
+    "--annotate writes a copy of the tree in which each person without a birth\n"
+    "date gets the birth that all their estimates share, every other line left\n"
+    "as it was. Output files appear only when complete, the two together; an\n"
+    "output that is the input tree, or both outputs one file, is refused before\n"
+    "anything is read. Lines that cannot be read, unknown and user tags and\n"
+    "missing links are passed over with a warning naming the line.\n"
     "\n"
     "Exit status: 0 the report was written, 2 wrong usage, input that cannot\n"
     "be read or is not GEDCOM, or output that cannot be written.\n";
@@ -134,8 +136,12 @@ Options ParseOptions(std::span<const std::string_view> args) {
         break;
     }
   }
-  if (!o.help && !parsed.operands.empty())
-    throw UsageError("unexpected argument '" + parsed.operands[0] + "'");
+  // The tree may be named as an operand, as --input names it.
+  if (!o.help && !parsed.operands.empty()) {
+    if (o.input || parsed.operands.size() > 1)
+      throw UsageError("unexpected argument '" + parsed.operands[o.input ? 0 : 1] + "'");
+    o.input = parsed.operands[0];
+  }
   // "-" names the standard streams.
   if (o.input == "-")
     o.input.reset();
@@ -154,13 +160,21 @@ int RunGedcom(std::span<const std::string_view> args, std::istream& in, std::ost
   }
   const std::string input_name = o.input ? *o.input : "standard input";
 
+  // Before anything is read: no output may be the tree or the other output,
+  // and each output is one that can be written (they are opened here).
+  const NamedFile outputs[] = {{"--output", o.output, "the report"},
+                               {"--annotate", o.annotate, "the annotated copy"}};
+  RefuseSameFiles({"--input", o.input, "the input tree"}, std::span(outputs, o.annotate ? 2 : 1));
+  const std::unique_ptr<OutputTarget> report = OpenOutput(o.output, out);
+  const std::unique_ptr<OutputTarget> copy = o.annotate ? OpenOutput(o.annotate, out) : nullptr;
+
   // The tree is read twice for a copy: what cannot be read again (standard
   // input from a pipe) is kept for that. A file, or the standard input, is
   // opened once (batch/platform.h); input in memory (a test's) is a stream.
   std::unique_ptr<batch::InputFile> file;
   if (o.input)
     file = batch::InputFile::Open(*o.input);
-  else if (&in == &std::cin)
+  else if (&in == &StandardInput())
     file = batch::InputFile::StandardInput();
   std::optional<batch::InputStreamBuf> file_buffer;
   std::optional<std::istream> file_stream;
@@ -197,7 +211,6 @@ int RunGedcom(std::span<const std::string_view> args, std::istream& in, std::ost
 
   std::vector<gedcom::Annotation> annotations;
   {
-    const std::unique_ptr<OutputTarget> report = OpenOutput(o.output, out);
     std::string header;
     for (const std::string_view column : gedcom::kColumns) {
       if (!header.empty())
@@ -210,12 +223,8 @@ int RunGedcom(std::span<const std::string_view> args, std::istream& in, std::ost
         tree,
         [&](const gedcom::ReportRow& r, std::string& text) { AppendRecord(r, o.delimiter, text); },
         [&](std::string_view text) { report->Write(text); });
-    report->Commit();
   }
-  // The copy once the report is in place: an output target has one
-  // temporary file at a time.
-  if (o.annotate) {
-    const std::unique_ptr<OutputTarget> copy = OpenOutput(o.annotate, out);
+  if (copy) {
     source->clear();
     source->seekg(0);
     const bool read_again = gedcom::WriteAnnotated(
@@ -223,8 +232,11 @@ int RunGedcom(std::span<const std::string_view> args, std::istream& in, std::ost
     check_read();
     if (!read_again)
       throw FileError(FileError::Action::kRead, o.input.value_or(""), "it cannot be read again");
-    copy->Commit();
   }
+  // Both files or neither: the report replaces its file only once the copy
+  // is written whole too.
+  OutputTarget* const written[] = {report.get(), copy.get()};
+  CommitTogether(std::span(written, copy ? 2 : 1));
   FinishStandardOutput(out);
   return kAnswered;
 }

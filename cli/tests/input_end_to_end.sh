@@ -5,8 +5,14 @@
 # --output file untouched. And a regular file on standard input, read where
 # the shell left it, answers as --input does at any --jobs; and a batch
 # that may not start threads answers as one thread does.
+#
+#   input_end_to_end.sh ORVANE_CALC [LIMITS]
+#
+# LIMITS "no" leaves out the runs under ulimit (a sanitized build, whose
+# runtime needs more address space and threads than the limits leave).
 set -u
 calc=$1
+limits=${2:-yes}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -112,10 +118,10 @@ fi
 
 # Threads or memory for them that cannot be had: the batch gives the
 # answers of one thread, with fewer threads or none but its own. (Not under
-# AddressSanitizer, whose shadow memory no small limit allows.)
+# a sanitized build: see LIMITS above.)
 head -n 100001 rows.csv >few.csv
 LC_ALL=C "$calc" batch age --jobs 1 --input few.csv >want.csv 2>/dev/null
-if ! grep -qa AddressSanitizer "$calc"; then
+if [[ $limits == yes ]]; then
   for limit in 40000 100000 200000; do
     (ulimit -v "$limit" && LC_ALL=C exec "$calc" batch age --jobs 15 --input few.csv) \
       >got.csv 2>err.txt
@@ -123,7 +129,7 @@ if ! grep -qa AddressSanitizer "$calc"; then
   done
 fi
 # A limit of processes binds a user that is not root.
-if [[ $(id -u) == 0 ]] && command -v setpriv >/dev/null; then
+if [[ $limits == yes && $(id -u) == 0 ]] && command -v setpriv >/dev/null; then
   chmod 0755 "$work" && chmod 0644 few.csv
   for limit in 1 3; do
     setpriv --reuid=65534 --regid=65534 --clear-groups \
