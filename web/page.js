@@ -286,7 +286,8 @@
   // button), then the page's own; the form routes the keys between them.
   const tabOrder = () =>
     ["Birth", "Event", "Years", "Months", "Days", "BitBtn1", "RBage", "RbBirth", "RBEvent", "AutoCopy", "Answer", "Button1",
-     null, "BatchInput", "BatchResult"].map((id) => (id ? $(id) : null));
+     null, "BatchOrder", "BatchInput"].map((id) => (id ? $(id) : null))
+      .concat([...$("BatchColumns").querySelectorAll("select, button")], [$("BatchResult")]);
   const windowControl = (element) => element && $("OrvaneFm").contains(element);
   const focusable = (element) => !!element && !element.hidden && !element.disabled && element.getClientRects().length > 0;
 
@@ -544,19 +545,44 @@
   }
 
   // ---------------------------------------------------------------------
-  // Many rows at once: a batch in a worker of its own.
-  let worker = null;
-  let batchRunning = false;
+  // Many rows at once: a batch in workers of its own, which read the file in
+  // slices and hand back the result as a Blob of parts. A large file is cut
+  // into pieces that several workers share, each taking the next piece once
+  // it is free (batch_worker.js tells how the pieces are cut); their results
+  // are put together in order here.
+  const kPieceBytes = 4 << 20; // a file has a worker for each this much of it
+  const kMostPieceBytes = 32 << 20; // and pieces of this much at most
+  const kMostWorkers = Math.max(1, Math.min(8, (navigator.hardwareConcurrency || 2) - 1));
+  let pieceBytes = kPieceBytes;
+  let mostPieceBytes = kMostPieceBytes;
+
+  // The pieces of a file of `size` bytes, and the workers that take them.
+  function sharing(size) {
+    const workerCount = Math.max(1, Math.min(kMostWorkers, Math.floor(size / pieceBytes)));
+    if (workerCount === 1) return [1, 1];
+    return [Math.max(workerCount, Math.ceil(size / mostPieceBytes)), workerCount];
+  }
+  let workers = [];
+  let batchFile = null; // the file being reckoned, while a batch runs
+  let batchRuns = 0;
+  let batchColumns = new Map(); // the columns chosen for it: field number to header
   let resultUrl = null;
 
-  function batchWorker() {
-    if (!worker) {
+  function batchWorker(k) {
+    if (!workers[k]) {
       const source = `${$("orvane-core").textContent}\n${$("orvane-batch-worker").textContent}`;
       const url = URL.createObjectURL(new Blob([source], { type: "text/javascript" }));
-      worker = new Worker(url);
-      worker.addEventListener("message", () => URL.revokeObjectURL(url), { once: true });
+      workers[k] = new Worker(url);
+      workers[k].addEventListener("message", () => URL.revokeObjectURL(url), { once: true });
     }
-    return worker;
+    return workers[k];
+  }
+
+  // After a failure the workers are given up; the next batch starts fresh
+  // ones.
+  function dropWorkers() {
+    for (const w of workers) w?.terminate();
+    workers = [];
   }
 
   function resultName(name) {
@@ -574,56 +600,262 @@
     resultUrl = null;
   }
 
+  function offerResult(file, blob) {
+    const name = resultName(file.name);
+    resultUrl = URL.createObjectURL(blob);
+    const link = $("BatchResult");
+    link.href = resultUrl;
+    link.download = name;
+    link.textContent = `Download ${name}`;
+    link.hidden = false;
+  }
+
   function finishBatch(message) {
-    batchRunning = false;
+    batchFile = null;
     $("BatchProgress").hidden = true;
     $("BatchInput").disabled = false;
+    $("BatchOrder").disabled = false;
     $("BatchMessage").textContent = message;
   }
 
-  async function runBatch(file) {
-    if (!file || batchRunning) return;
-    batchRunning = true;
+  function runBatch(file, columns) {
+    if (!file) return;
+    if (batchFile) {
+      $("BatchMessage").textContent =
+        `Reckoning ${batchFile.name}… ${file.name} was not taken: one file at a time. ` +
+        "Choose or drop it again once this one is done.";
+      return;
+    }
+    batchFile = file;
+    batchColumns = columns ?? new Map();
     withdrawResult();
+    $("BatchColumns").hidden = true;
     const progress = $("BatchProgress");
     progress.value = 0;
     progress.hidden = false;
     $("BatchInput").disabled = true;
+    $("BatchOrder").disabled = true;
     $("BatchMessage").textContent = `Reckoning ${file.name}…`;
-    let bytes;
-    try {
-      bytes = await file.arrayBuffer();
-    } catch (error) {
-      finishBatch(`${file.name} could not be read: ${error.message}`);
+    const request = {
+      file,
+      sDate: regionalKeys[0],
+      sShortDate: regionalKeys[1],
+      order: Number($("BatchOrder").value),
+      mode: checkedMode(),
+      columns: [...(columns ?? new Map())].map(([field, header]) => `${field}\x1f${header}`).join("\x1f"),
+    };
+    reckonInPieces(request, ...sharing(file.size));
+  }
+
+  // The file in `pieces` pieces on up to `workerCount` workers, each
+  // worker taking the next piece not yet taken once it is free.
+  function reckonInPieces(request, pieces, workerCount) {
+    const { file } = request;
+    const progress = $("BatchProgress");
+    const done = new Array(pieces).fill(0);
+    const results = new Array(pieces).fill(null);
+    let next = 0;
+    // No piece after one that the batch refused is needed.
+    let last = pieces - 1;
+    let over = false;
+    const failed = (why) => {
+      if (over) return;
+      over = true;
+      dropWorkers();
+      finishBatch(`${file.name} could not be reckoned: ${why}. Try again, or try a smaller file.`);
+    };
+    // Each run has its own number, which the workers' answers carry: an
+    // answer of an earlier run is no answer to this one.
+    const run = ++batchRuns;
+    const busy = new Set();
+    const give = (w) => {
+      busy.delete(w);
+      if (next > last) return;
+      busy.add(w);
+      w.postMessage({ ...request, run, piece: next++, pieces });
+    };
+    for (let i = 0; i < Math.min(workerCount, pieces); ++i) {
+      let w;
+      try {
+        w = batchWorker(i);
+      } catch (error) {
+        failed(String(error.message ?? error));
+        return;
+      }
+      w.onmessage = (e) => {
+        try {
+          handle(w, e.data);
+        } catch (error) {
+          // A fault of the page's own ends the run with a word too.
+          over = false;
+          failed(String(error.message ?? error));
+        }
+      };
+      w.onerror = (e) => {
+        e.preventDefault();
+        failed(e.message || "the worker stopped");
+      };
+      w.onmessageerror = () => failed("the worker's answer could not be read");
+      give(w);
+    }
+
+    function handle(w, m) {
+      if (over || m.run !== run) return;
+      if (m.type === "progress") {
+        done[m.piece] = m.done;
+        progress.value = file.size > 0 ? Math.min(1, done.reduce((a, b) => a + b, 0) / file.size) : 1;
+      } else if (m.type === "failed") {
+        failed(m.reason);
+      } else {
+        results[m.piece] = m;
+        if (m.status === 2) last = Math.min(last, m.piece);
+        if (results.slice(0, last + 1).every((r) => r !== null)) {
+          over = true;
+          busy.delete(w);
+          // Workers still at pieces that are not needed are stopped.
+          if (busy.size > 0) dropWorkers();
+          piecesDone(request, results.slice(0, last + 1), pieces);
+        } else {
+          give(w);
+        }
+      }
+    }
+  }
+
+  // The pieces' reports as one. The first piece that the batch refused
+  // decides, unless a quoted field ran on past its end: then the cut fell
+  // inside a record, and the file is reckoned again in one piece.
+  function piecesDone(request, results, pieces) {
+    const { file } = request;
+    const refused = results.findIndex((r) => r.status === 2);
+    if (refused >= 0) {
+      const r = results[refused];
+      if (refused < pieces - 1 && r.report.error?.runsToEnd) {
+        reckonInPieces(request, 1, 1);
+        return;
+      }
+      const report = { ...r.report };
+      if (refused > 0 && report.error?.line) {
+        const before = results.slice(0, refused).reduce((n, p) => n + p.lines, 0);
+        report.error = { ...report.error, line: report.error.line - r.headerLines + before };
+      }
+      finishBatch(batchWords(file, 2, report));
+      if (report.error?.problem === "missingColumns" && report.error.header.length > 0) offerColumns(file, batchColumns, report.error);
       return;
     }
-    const w = batchWorker();
-    w.onmessage = (e) => {
-      const m = e.data;
-      if (m.type === "progress") {
-        progress.value = m.total > 0 ? m.done / m.total : 1;
-        return;
+    const report = { rows: 0, failed: 0, twoDigitRows: 0, firstTwoDigit: [] };
+    let before = 0; // the lines of the pieces before this one
+    for (const r of results) {
+      if (r.report) {
+        report.rows += r.report.rows;
+        report.failed += r.report.failed;
+        report.twoDigitRows += r.report.twoDigitRows;
+        for (const row of r.report.firstTwoDigit) {
+          report.firstTwoDigit.push({ ...row, line: r.piece === 0 ? row.line : row.line - r.headerLines + before });
+        }
       }
-      if (m.status === 2) {
-        finishBatch(`${file.name}: ${m.message}.`);
-        return;
+      before += r.lines;
+    }
+    offerResult(file, new Blob(results.map((r) => r.result), { type: "text/csv" }));
+    finishBatch(batchWords(file, report.failed > 0 ? 1 : 0, report));
+  }
+
+  // What the page says of a finished batch, from the report's values.
+  const kModeWords = ["", "Age at Event", "Birth Date", "Event Date"];
+  const kFieldWords = ["birth date", "event date", "years", "months", "days", "mode"];
+  const plural = (n, one, many) => `${n.toLocaleString("en-US")} ${n === 1 ? one : many}`;
+  const listed = (words, last) =>
+    words.length <= 1 ? words.join("") : `${words.slice(0, -1).join(", ")} ${last} ${words[words.length - 1]}`;
+
+  function problemWords(e) {
+    const at = e.line > 0 ? `line ${e.line.toLocaleString("en-US")}: ` : "";
+    const mib = (bytes) => `${(bytes / 1048576).toLocaleString("en-US", { maximumFractionDigits: 1 })} MiB`;
+    switch (e.problem) {
+      case "empty":
+        return "the file is empty: a CSV file starts with a header row that names its columns.";
+      case "notText":
+        return "this is not a text file. Choose a CSV file (text with a header row and values separated by commas, semicolons or tabs).";
+      case "loneCr":
+        return "its lines end in a lone CR (old Mac text). Save it again with Windows or Unix line ends and choose it again.";
+      case "noClosingQuote":
+        return `${at}a quoted field has no closing quote.`;
+      case "textAfterQuote":
+        return `${at}text follows the closing quote of a field.`;
+      case "tooLong":
+        return `${at}the row is longer than ${mib(e.limit)}.`;
+      case "tooLongQuoted":
+        return `${at}the row is longer than ${mib(e.limit)}; perhaps a quoted field lacks its closing quote.`;
+      case "fieldCount":
+        return `${at}the row has ${plural(e.count, "field", "fields")}, the header ${plural(e.headerCount, "field", "fields")}.`;
+      case "duplicateColumn":
+        return `the header has two columns named “${e.names[0]}”. Rename one of them and choose the file again.`;
+      case "missingColumns": {
+        const parts = [];
+        if (e.names.length > 0) parts.push(`the file has no column named ${listed(e.names.map((n) => `“${n}”`), "or")}`);
+        if (e.dates.length > 0) {
+          const dates = e.dates.map((c) => kFieldWords[c].replace(" date", ""));
+          parts.push(
+            `${kModeWords[e.mode]} needs the ${listed(dates, "and")} ${e.dates.length === 1 ? "date" : "dates"}, ` +
+              `and the file has no column named ${listed(dates, "or")}`,
+          );
+        }
+        const many = e.names.length + e.dates.length > 1;
+        return `${parts.join("; ")}. Choose the column that holds ${many ? "each" : "it"} below.`;
       }
-      const name = resultName(file.name);
-      resultUrl = URL.createObjectURL(m.result);
-      const link = $("BatchResult");
-      link.href = resultUrl;
-      link.download = name;
-      link.textContent = `Download ${name}`;
-      link.hidden = false;
-      finishBatch(m.status === 0 ? `${file.name}: every row answered.` : `${file.name}: ${m.message}.`);
+      case "noModeColumn":
+        return "choose a mode (Age at Event, Birth Date or Event Date) above, or give the file a column named mode.";
+      case "changed":
+        return "the file changed while it was read. Choose it again.";
+      default:
+        return `${at}the file cannot be read as a CSV file.`;
+    }
+  }
+
+  function batchWords(file, status, report) {
+    const name = `${file.name}: `;
+    if (report.error) return name + problemWords(report.error);
+    if (report.readError !== null && report.readError !== undefined) {
+      const why = report.readError;
+      return `${name}the file could not be read${why ? ` (${why})` : ""}. Choose it again.`;
+    }
+    if (report.outOfMemory) return `${name}there is not enough memory for this file in the browser.`;
+    if (report.writeError) return `${name}the result could not be kept (${report.writeError}).`;
+    let words =
+      status === 0
+        ? "every row answered."
+        : `${plural(report.failed, "row", "rows")} of ${report.rows.toLocaleString("en-US")} could not be answered; the column error of the result says why.`;
+    if (report.twoDigitRows > 0) {
+      const first = report.firstTwoDigit[0];
+      words +=
+        ` ${plural(report.twoDigitRows, "row has", "rows have")} a year of two digits, read as 1900 to 1999` +
+        ` (the first on line ${first.line.toLocaleString("en-US")}: “${first.text}”, read as ${first.year}).`;
+    }
+    return name + words;
+  }
+
+  // For a file without a column that the batch needs: a choice of its
+  // columns for each, and the file reckoned again with them.
+  function offerColumns(file, columns, error) {
+    const box = $("BatchColumns");
+    const choices = $("BatchColumnChoices");
+    choices.replaceChildren();
+    const fields = [...error.namedFields, ...error.dates];
+    for (const field of fields) {
+      const label = document.createElement("label");
+      const words = kFieldWords[field];
+      label.append(`${words[0].toUpperCase()}${words.slice(1)}${field < 2 ? "s" : ""} in`);
+      const select = document.createElement("select");
+      select.dataset.field = String(field);
+      error.header.forEach((header, i) => select.add(new Option(header === "" ? `(column ${i + 1}, no name)` : header, header)));
+      label.append(" ", select);
+      choices.append(label);
+    }
+    box.hidden = false;
+    $("BatchColumnsGo").onclick = () => {
+      const chosen = new Map(columns);
+      for (const select of choices.querySelectorAll("select")) chosen.set(select.dataset.field, select.value);
+      runBatch(file, chosen);
     };
-    w.onerror = (e) => {
-      e.preventDefault();
-      worker.terminate();
-      worker = null;
-      finishBatch(`${file.name}: the batch stopped: ${e.message}`);
-    };
-    w.postMessage({ bytes, sDate: regionalKeys[0], sShortDate: regionalKeys[1], mode: checkedMode() }, [bytes]);
   }
 
   function setUpBatch() {
@@ -650,6 +882,16 @@
       runBatch(e.dataTransfer.files[0]);
     });
     input.disabled = false;
+    // Each date order with a date written in it, the browser's own first.
+    withUtf8(regionalKeys[0], (sDate) =>
+      withUtf8(regionalKeys[1], (sShortDate) => {
+        for (const option of $("BatchOrder").options) {
+          const example = coreText(core._orvane_batch_order_example(sDate, sShortDate, Number(option.value)));
+          option.textContent += ` (${example})`;
+        }
+      }),
+    );
+    $("BatchOrder").disabled = false;
   }
 
   // ---------------------------------------------------------------------
@@ -708,6 +950,12 @@
     setStartText: (id, text) => fieldOf($(id))?.setStartText(text),
     text: (id) => fieldOf($(id))?.text(),
     regionalKeys: () => [...regionalKeys],
+    // A batch worker for every `n` bytes of a file, and pieces of `n` bytes,
+    // so that small files are shared among workers too.
+    setBatchPieceBytes: (n) => {
+      pieceBytes = n;
+      mostPieceBytes = n;
+    },
   };
 
   // The core compiles its WebAssembly at once, from the bytes inside it.

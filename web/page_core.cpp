@@ -1,12 +1,12 @@
 // What the page runs of Orvane's own code: the five masked entry fields, the
-// Update command and the batch, each the very code of the desktop program and
-// of orvane-calc, behind a few plain C functions that the page's script calls.
+// Update command, the very code of the desktop program, behind a few
+// plain C functions that the page's script calls (the batch's are in
+// batch_core.cpp).
 //
 // The script keeps no rule of its own: it hands every key, click, focus change
 // and paste of a field to the field's model and shows what the model then
 // holds; Update hands over the mode and Auto Copy and applies what the
-// command did to the answer box; a batch hands over the file's bytes and
-// offers what comes back.
+// command did to the answer box.
 //
 // Texts go both ways as UTF-8 (pasted text as UTF-16, as the model takes it
 // from a desktop clipboard). A returned text stays valid until the next call.
@@ -18,19 +18,12 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
-#include <istream>
 #include <memory>
 #include <optional>
-#include <ostream>
-#include <sstream>
-#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "batch/csv.h"
-#include "cli/batch.h"
-#include "cli/calc_cli.h"
 #include "form/form.h"
 #include "form/mask_model.h"
 #include "reckoning/clock.h"
@@ -118,118 +111,6 @@ form::Mode ModeOfButton(int mode) {
       return UpdateMode::kNone;
   }
 }
-
-// The input of a batch, handed out to the reader a block at a time so that
-// the page can show how far it has come.
-class ProgressBuffer final : public std::streambuf {
- public:
-  ProgressBuffer(const char* data, std::size_t size) : data_(data), size_(size) {}
-
- protected:
-  int_type underflow() override {
-    if (gptr() < egptr())
-      return traits_type::to_int_type(*gptr());
-    if (offset_ >= size_)
-      return traits_type::eof();
-    const std::size_t n = std::min(kBlock, size_ - offset_);
-    char* begin = const_cast<char*>(data_ + offset_);
-    setg(begin, begin, begin + n);
-    offset_ += n;
-    ReportProgress(static_cast<double>(offset_), static_cast<double>(size_));
-    return traits_type::to_int_type(*gptr());
-  }
-
- private:
-  static constexpr std::size_t kBlock = std::size_t{1} << 20;
-  static void ReportProgress(double done, double total);
-
-  const char* data_;
-  std::size_t size_;
-  std::size_t offset_ = 0;
-};
-
-// clang-format off
-EM_JS(void, OrvaneBatchProgress, (double done, double total), {
-  if (typeof Module["onBatchProgress"] === "function")
-    Module["onBatchProgress"](done, total);
-});
-// clang-format on
-
-void ProgressBuffer::ReportProgress(double done, double total) {
-  OrvaneBatchProgress(done, total);
-}
-
-// The output of a batch, kept in one string.
-class StringBuffer final : public std::streambuf {
- public:
-  std::string text;
-
- protected:
-  std::streamsize xsputn(const char* s, std::streamsize n) override {
-    text.append(s, static_cast<std::size_t>(n));
-    return n;
-  }
-  int_type overflow(int_type c) override {
-    if (!traits_type::eq_int_type(c, traits_type::eof()))
-      text.push_back(traits_type::to_char_type(c));
-    return traits_type::not_eof(c);
-  }
-};
-
-// A batch's bytes as the reader's source, for a look at the header.
-class MemorySource final : public batch::ByteSource {
- public:
-  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
-  std::size_t Read(char* buffer, std::size_t size) override {
-    const std::size_t n = std::min(size, bytes_.size());
-    std::memcpy(buffer, bytes_.data(), n);
-    bytes_.remove_prefix(n);
-    return n;
-  }
-
- private:
-  std::string_view bytes_;
-};
-
-// Whether the header of `bytes` has a column named mode (any case, blanks
-// around it ignored), as the batch maps its columns. A header that cannot be
-// read says no: the batch itself then tells what is wrong with it.
-bool HasModeColumn(std::string_view bytes) {
-  try {
-    MemorySource source(bytes);
-    batch::CsvReader reader(source, std::nullopt);
-    if (!reader.Next())
-      return false;
-    for (std::size_t i = 0; i < reader.FieldCount(); ++i) {
-      std::string_view name = reader.Field(i);
-      const auto first = name.find_first_not_of(" \t");
-      if (first == std::string_view::npos)
-        continue;
-      name = name.substr(first, name.find_last_not_of(" \t") - first + 1);
-      if (name.size() == 4 && (name[0] | 0x20) == 'm' && (name[1] | 0x20) == 'o' &&
-          (name[2] | 0x20) == 'd' && (name[3] | 0x20) == 'e') {
-        return true;
-      }
-    }
-  } catch (const std::exception&) {
-  }
-  return false;
-}
-
-// The batch's message without the name of the command-line tool before it.
-std::string PageMessage(std::string text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-    text.pop_back();
-  for (const std::string_view prefix : {"orvane-calc batch: ", "orvane-calc: "}) {
-    if (text.starts_with(prefix)) {
-      text.erase(0, prefix.size());
-      break;
-    }
-  }
-  return text;
-}
-
-std::string batch_output;  // the result of the last batch
 
 }  // namespace
 }  // namespace orvane::web
@@ -431,64 +312,6 @@ EMSCRIPTEN_KEEPALIVE int orvane_update(int mode, int auto_copy) {
 
 EMSCRIPTEN_KEEPALIVE const char* orvane_answer() {
   return update_answer.c_str();
-}
-
-// A batch over `size` bytes at `data`, in the regional settings given by
-// their key values ("sDate", "sShortDate"; empty for a missing key), with
-// the mode of the checked mode button (0 none, then `Mode`) for a file
-// without a column named mode. Returns the exit status of orvane-calc batch:
-// 0 every row answered, 1 some rows failed (the result is complete, and
-// `orvane_message` counts the failures), 2 no result (`orvane_message` says
-// why). The result is `orvane_batch_output` of `orvane_batch_output_size`
-// bytes.
-EMSCRIPTEN_KEEPALIVE int orvane_batch(const char* data, std::size_t size, const char* s_date,
-                                      const char* s_short_date, int mode) {
-  batch_output.clear();
-  batch_output.shrink_to_fit();
-  message.clear();
-  const std::string_view bytes(data, size);
-
-  RegionalKeys keys;
-  if (*s_date)
-    keys.sDate = s_date;
-  if (*s_short_date)
-    keys.sShortDate = s_short_date;
-  cli::Environment env;
-  env.regional_keys = [keys] { return keys; };
-  env.jobs = 1;  // the page's worker is one thread
-
-  std::vector<std::string_view> args;
-  if (!HasModeColumn(bytes)) {
-    constexpr std::array<std::string_view, 4> kModeNames = {"", "age", "birth", "event"};
-    if (mode < kModeAge || mode > kModeEvent) {
-      message =
-          "Choose a mode (Age at Event, Birth Date or Event Date), or give the file a column "
-          "named mode";
-      return cli::kUsageError;
-    }
-    args.push_back(kModeNames[static_cast<std::size_t>(mode)]);
-  }
-
-  ProgressBuffer in_buffer(data, size);
-  std::istream in(&in_buffer);
-  StringBuffer out_buffer;
-  out_buffer.text.reserve(size + size / 2 + 64);
-  std::ostream out(&out_buffer);
-  std::ostringstream err;
-  const int status = cli::RunBatch(args, in, out, err, env);
-  message = PageMessage(err.str());
-  if (status == cli::kUsageError)
-    return status;
-  batch_output = std::move(out_buffer.text);
-  return status;
-}
-
-EMSCRIPTEN_KEEPALIVE const char* orvane_batch_output() {
-  return batch_output.data();
-}
-
-EMSCRIPTEN_KEEPALIVE std::size_t orvane_batch_output_size() {
-  return batch_output.size();
 }
 
 }  // extern "C"

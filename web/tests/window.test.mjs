@@ -62,8 +62,8 @@ describe("start and focus", () => {
 
   test("tab order: a radio button is a stop only while checked", () =>
     withPage({}, async (page) => {
-      assert.deepEqual(await tabWalk(page, "Birth", 10), [
-        "Event", "Years", "Months", "Days", "BitBtn1", "AutoCopy", "Answer", "Button1", "BatchInput", "Birth",
+      assert.deepEqual(await tabWalk(page, "Birth", 11), [
+        "Event", "Years", "Months", "Days", "BitBtn1", "AutoCopy", "Answer", "Button1", "BatchOrder", "BatchInput", "Birth",
       ]);
       await page.click("#RbBirth");
       assert.deepEqual(await tabWalk(page, "BitBtn1", 2), ["RbBirth", "AutoCopy"]);
