@@ -565,7 +565,7 @@ describe("accessibility and comfort", () => {
         await page.click("#RbBirth"); // a checked mode button is a tab stop
         await page.focus("#Birth");
         const rings = [];
-        for (let i = 0; i < 11; ++i) {
+        for (let i = 0; i < 12; ++i) {
           rings.push(
             await page.evaluate(`(() => {${kContrast}
               const e = document.activeElement;
@@ -579,7 +579,7 @@ describe("accessibility and comfort", () => {
         }
         const failing = rings.filter(([, style, wide, enough]) => style !== "solid" || !wide || !enough);
         assert.deepEqual(failing, []);
-        assert.deepEqual(rings.map((r) => r[0]), ["Birth", "Event", "Years", "Months", "Days", "BitBtn1", "RbBirth", "AutoCopy", "Answer", "Button1", "BatchInput"]);
+        assert.deepEqual(rings.map((r) => r[0]), ["Birth", "Event", "Years", "Months", "Days", "BitBtn1", "RbBirth", "AutoCopy", "Answer", "Button1", "BatchOrder", "BatchInput"]);
       }));
   }
 
