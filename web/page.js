@@ -305,7 +305,7 @@
   // The window: tab order, Enter, Alt+U, arrows on buttons.
   const tabOrder = () =>
     ["Birth", "Event", "Years", "Months", "Days", "BitBtn1", "RBage", "RbBirth", "RBEvent", "AutoCopy", "Answer", "Button1",
-     "BatchInput", "BatchResult"].map($);
+     "BatchInput", "BatchResult"].map($).concat([...document.querySelectorAll("#Tree [data-tab-stop]")]);
   const windowControl = (element) => element && $("OrvaneFm").contains(element);
   const focusable = (element) => !element.hidden && !element.disabled && element.getClientRects().length > 0;
   // A radio button is a tab stop only while it is checked.

@@ -1,0 +1,699 @@
+// What the page's tree worker runs: a whole family tree read and reckoned by
+// the GEDCOM library, its report kept here for the worker's questions (the
+// table's cells, the order of a sorted and filtered view, one person's life
+// for the time line) and its two downloads, the report as delimited text and
+// the annotated copy, rendered by the library's own renderers.
+//
+// The script words nothing of it and decides nothing: the summary and the
+// warnings go out as counts and texts (JSON), the cells as one block of
+// UTF-8 with their offsets, the order as row numbers.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <istream>
+#include <limits>
+#include <memory>
+#include <new>
+#include <optional>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "gedcom/annotate.h"
+#include "gedcom/date_value.h"
+#include "gedcom/reckon.h"
+#include "gedcom/tree.h"
+
+namespace orvane::web {
+namespace {
+
+constexpr std::size_t kColumnCount = gedcom::kColumns.size();
+
+// clang-format off
+EM_JS(void, OrvaneTreeProgress, (double done, double total), {
+  if (typeof Module["onTreeProgress"] === "function")
+    Module["onTreeProgress"](done, total);
+});
+// clang-format on
+
+// How far the work has come: reading the file is the first 70 hundredths,
+// reckoning the people the rest.
+void ReadingProgress(std::size_t done, std::size_t size) {
+  OrvaneTreeProgress(
+      0.7 * static_cast<double>(done) / static_cast<double>(std::max<std::size_t>(size, 1)), 1);
+}
+void ReckoningProgress(std::size_t done, std::size_t people) {
+  OrvaneTreeProgress(
+      0.7 + 0.3 * static_cast<double>(done) / static_cast<double>(std::max<std::size_t>(people, 1)),
+      1);
+}
+
+// The bytes of the file as a stream, read in place a block at a time, so
+// that the page can show how far the reading has come.
+class ViewBuffer final : public std::streambuf {
+ public:
+  explicit ViewBuffer(std::string_view bytes, bool report) : bytes_(bytes), report_(report) {}
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr())
+      return traits_type::to_int_type(*gptr());
+    if (offset_ >= bytes_.size())
+      return traits_type::eof();
+    const std::size_t n = std::min(kBlock, bytes_.size() - offset_);
+    char* begin = const_cast<char*>(bytes_.data() + offset_);
+    setg(begin, begin, begin + n);
+    offset_ += n;
+    if (report_)
+      ReadingProgress(offset_, bytes_.size());
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  static constexpr std::size_t kBlock = std::size_t{1} << 20;
+  std::string_view bytes_;
+  bool report_;
+  std::size_t offset_ = 0;
+};
+// A JSON string of UTF-8 text.
+void AppendJson(std::string& out, std::string_view text) {
+  out += '"';
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+// Text folded for a filter that ignores case: ASCII and the letters of
+// Latin-1 and Latin Extended-A (two-byte UTF-8), which cover the names of
+// most trees; other characters are kept as they are.
+std::string Folded(std::string_view text) {
+  std::string out(text);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    auto c = static_cast<unsigned char>(out[i]);
+    if (c >= 'A' && c <= 'Z') {
+      out[i] = static_cast<char>(c | 0x20);
+    } else if (c == 0xc3 && i + 1 < out.size()) {
+      auto n = static_cast<unsigned char>(out[i + 1]);
+      if (n >= 0x80 && n <= 0x9e && n != 0x97)  // À..Þ but ×
+        out[i + 1] = static_cast<char>(n + 0x20);
+      ++i;
+    } else if ((c == 0xc4 || c == 0xc5) && i + 1 < out.size()) {
+      // Ā..ž: capitals at even code points, but for Ĳ..ĸ and Ĺ..ň, odd.
+      auto n = static_cast<unsigned char>(out[i + 1]);
+      const unsigned code = ((c & 0x1fu) << 6) | (n & 0x3fu);
+      const bool odd_capitals =
+          (code >= 0x139 && code <= 0x148) || (code >= 0x179 && code <= 0x17e);
+      const bool capital = odd_capitals ? (code & 1) == 1 : (code & 1) == 0 && code != 0x138;
+      if (capital && code != 0x130 && code < 0x17f) {
+        const unsigned lower = code + 1;
+        out[i] = static_cast<char>(0xc0 | (lower >> 6));
+        out[i + 1] = static_cast<char>(0x80 | (lower & 0x3f));
+      }
+      ++i;
+    }
+  }
+  return out;
+}
+
+// The first and the last day a date value allows, as serial days; absent
+// for a date that is not reckoned.
+struct Days {
+  std::optional<std::int32_t> first, last;
+};
+
+Days DaysOf(std::string_view date) {
+  const gedcom::DateValue v = gedcom::ParseDate(date);
+  Days d;
+  if (v.status != gedcom::DateValue::Status::kReckoned)
+    return d;
+  if (v.span.first)
+    d.first = v.span.first->serial;
+  if (v.span.last)
+    d.last = v.span.last->serial;
+  return d;
+}
+
+// A span of the birth_estimated column: "CAL 6 JUN 1801", "BET 7 JUN 1800
+// AND 6 JUN 1801", "AFT ...", "BEF ...", all dates the library reads back.
+Days EstimateDays(std::string_view text) {
+  if (text.starts_with("CAL "))
+    text.remove_prefix(4);
+  return DaysOf(text);
+}
+
+// The youngest age of an age text ("40y 2m", or the reckoned "39y 0m 1d to
+// 40y 11m 30d"), as a number that sorts as ages do.
+std::optional<std::int64_t> AgeKey(std::string_view text) {
+  if (const auto to = text.find(" to "); to != std::string_view::npos)
+    text = text.substr(0, to);
+  const gedcom::AgeValue v = gedcom::ParseAge(text);
+  if (v.status != gedcom::AgeValue::Status::kRead)
+    return std::nullopt;
+  const gedcom::AgeCounts a = v.youngest ? *v.youngest : gedcom::AgeCounts{};
+  return (std::int64_t{a.years} * 12 + a.months) * 31 + a.days;
+}
+
+// "I2" before "I10": a text split into its runs of digits and the rest,
+// the digits compared as numbers.
+int NaturalCompare(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0;
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  while (i < a.size() && j < b.size()) {
+    if (digit(a[i]) && digit(b[j])) {
+      std::size_t ie = i, je = j;
+      while (ie < a.size() && digit(a[ie]))
+        ++ie;
+      while (je < b.size() && digit(b[je]))
+        ++je;
+      std::string_view na = a.substr(i, ie - i), nb = b.substr(j, je - j);
+      while (na.size() > 1 && na[0] == '0')
+        na.remove_prefix(1);
+      while (nb.size() > 1 && nb[0] == '0')
+        nb.remove_prefix(1);
+      if (na.size() != nb.size())
+        return na.size() < nb.size() ? -1 : 1;
+      if (const int c = na.compare(nb); c != 0)
+        return c < 0 ? -1 : 1;
+      i = ie;
+      j = je;
+      continue;
+    }
+    if (a[i] != b[j])
+      return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]) ? -1 : 1;
+    ++i;
+    ++j;
+  }
+  if (i < a.size())
+    return 1;
+  return j < b.size() ? -1 : 0;
+}
+
+// One tree read in the worker, with what the page has asked of it so far.
+struct TreeRun {
+  // The file's bytes, the page's copy taken over, for the annotated copy.
+  std::unique_ptr<char, decltype(&std::free)> file_bytes{nullptr, &std::free};
+  std::string_view file;
+  gedcom::Tree tree;
+  std::vector<gedcom::ReportRow> rows;
+  std::vector<std::size_t> person_of;  // the person of each row
+  std::vector<std::uint32_t> kinds;    // the problem kinds of each row, bits of `problem_kinds`
+  std::vector<std::string> problem_kinds;
+  std::vector<std::uint64_t> problem_counts;
+  std::vector<std::pair<std::uint64_t, std::string>> warnings;
+  std::size_t events = 0;
+  std::size_t births_estimated = 0;
+  std::string csv, annotated;
+  std::string cells;                 // every row's eight cells, one after the other
+  std::vector<std::uint32_t> edges;  // where each cell begins, and the end
+  std::vector<std::uint32_t> order;  // the last view asked for
+  // Sort keys of a column, made when it is first sorted by.
+  std::vector<std::vector<std::int64_t>> number_keys{kColumnCount};
+  std::vector<std::string> folded;  // name, id and problem of each row, folded, with U+001F between
+};
+
+std::unique_ptr<TreeRun> run;
+std::string message;   // why the last reading gave no tree
+std::string returned;  // the text last handed back
+
+std::string_view Cell(const gedcom::ReportRow& r, std::size_t column) {
+  switch (column) {
+    case 0:
+      return r.id;
+    case 1:
+      return r.name;
+    case 2:
+      return r.event;
+    case 3:
+      return r.date;
+    case 4:
+      return r.age;
+    case 5:
+      return r.age_reckoned;
+    case 6:
+      return r.birth_estimated;
+    default:
+      return r.problem;
+  }
+}
+
+// Each problem of a row by its kind: the library's fixed texts are kinds of
+// their own; the texts that quote a value ("cannot read the date "x"") are
+// one kind for each of their fixed beginnings.
+std::string_view ProblemKind(std::string_view problem) {
+  for (const std::string_view start :
+       {"cannot read the date", "cannot read the age", "the date", "the age"}) {
+    if (problem.starts_with(start) && problem.size() > start.size() &&
+        problem[start.size()] == ' ') {
+      if (start == "the age" && problem.ends_with("is beyond what can be reckoned"))
+        return "an age beyond what can be reckoned";
+      if (start == "the age")
+        return "an age not of the GEDCOM form";
+      if (start == "the date")
+        return "a date that is not reckoned";
+      return start == "cannot read the date" ? "a date that cannot be read"
+                                             : "an age that cannot be read";
+    }
+  }
+  return problem;
+}
+
+void Classify(TreeRun& t) {
+  std::unordered_map<std::string, std::size_t> index;
+  t.kinds.assign(t.rows.size(), 0);
+  for (std::size_t i = 0; i < t.rows.size(); ++i) {
+    std::string_view rest = t.rows[i].problem;
+    while (!rest.empty()) {
+      const std::size_t end = rest.find("; ");
+      const std::string_view one = rest.substr(0, end);
+      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 2);
+      const std::string kind(ProblemKind(one));
+      auto [at, added] = index.try_emplace(kind, t.problem_kinds.size());
+      if (added) {
+        t.problem_kinds.push_back(kind);
+        t.problem_counts.push_back(0);
+      }
+      ++t.problem_counts[at->second];
+      if (at->second < 32)
+        t.kinds[i] |= std::uint32_t{1} << at->second;
+    }
+  }
+}
+
+// Reads and reckons the tree in `t.file` and renders its downloads. Returns
+// false with `message` for a file that is no tree.
+bool Reckon(TreeRun& t) {
+  ViewBuffer buffer(t.file, true);
+  std::istream in(&buffer);
+  const gedcom::Warn warn = [&](std::uint64_t line, std::string_view text) {
+    t.warnings.emplace_back(line, std::string(text));
+  };
+  gedcom::ReadResult read = gedcom::ReadTree(in, warn);
+  if (!read.tree) {
+    message = read.error;
+    return false;
+  }
+  t.tree = std::move(*read.tree);
+  for (const gedcom::Person& p : t.tree.people)
+    t.events += p.events.size();
+  for (const gedcom::Family& f : t.tree.families)
+    t.events += f.events.size();
+
+  std::size_t person = 0;
+  const std::size_t people = t.tree.people.size();
+  const std::vector<gedcom::Annotation> annotations =
+      gedcom::ReckonTree(t.tree, [&](const gedcom::ReportRow& r) {
+        while (person + 1 < people && t.tree.people[person].id != r.id) {
+          ++person;
+          if (person % 8192 == 0)
+            ReckoningProgress(person, people);
+        }
+        t.rows.push_back(r);
+        t.person_of.push_back(person);
+        if (!r.birth_estimated.empty())
+          ++t.births_estimated;
+      });
+  Classify(t);
+
+  // The cells, for the table.
+  std::size_t bytes = 0;
+  for (const gedcom::ReportRow& r : t.rows)
+    for (std::size_t c = 0; c < kColumnCount; ++c)
+      bytes += Cell(r, c).size();
+  if (bytes > std::numeric_limits<std::uint32_t>::max())
+    throw std::bad_alloc();
+  t.cells.reserve(bytes);
+  t.edges.reserve(t.rows.size() * kColumnCount + 1);
+  for (const gedcom::ReportRow& r : t.rows) {
+    for (std::size_t c = 0; c < kColumnCount; ++c) {
+      t.edges.push_back(static_cast<std::uint32_t>(t.cells.size()));
+      t.cells += Cell(r, c);
+    }
+  }
+  t.edges.push_back(static_cast<std::uint32_t>(t.cells.size()));
+
+  // The two downloads.
+  t.csv = "";  // filled in by the library's renderer
+  ViewBuffer again(t.file, false);
+  std::istream copy_in(&again);
+  t.annotated.reserve(t.file.size() + annotations.size() * 96);
+  gedcom::WriteAnnotated(
+      copy_in, [&](std::string_view b) { t.annotated += b; }, t.tree, annotations);
+  return true;
+}
+
+// The summary and the warnings as JSON for the page to word.
+std::string SummaryJson(const TreeRun& t) {
+  std::string j = "{\"people\":" + std::to_string(t.tree.people.size()) +
+                  ",\"families\":" + std::to_string(t.tree.families.size()) +
+                  ",\"events\":" + std::to_string(t.events) +
+                  ",\"rows\":" + std::to_string(t.rows.size()) +
+                  ",\"birthsEstimated\":" + std::to_string(t.births_estimated);
+  std::size_t problem_rows = 0;
+  for (const std::uint32_t k : t.kinds)
+    problem_rows += k != 0;
+  j += ",\"problemRows\":" + std::to_string(problem_rows) + ",\"problems\":[";
+  for (std::size_t k = 0; k < t.problem_kinds.size(); ++k) {
+    if (k > 0)
+      j += ',';
+    j += "{\"kind\":";
+    AppendJson(j, t.problem_kinds[k]);
+    j += ",\"count\":" + std::to_string(t.problem_counts[k]) + "}";
+  }
+  j += "],\"warnings\":[";
+  for (std::size_t w = 0; w < t.warnings.size(); ++w) {
+    if (w > 0)
+      j += ',';
+    j += "{\"line\":" + std::to_string(t.warnings[w].first) + ",\"text\":";
+    AppendJson(j, t.warnings[w].second);
+    j += '}';
+  }
+  j += "]}";
+  return j;
+}
+
+// Keys of the numeric columns: the date columns by their first day (else
+// their last), the ages by the youngest age; rows without one after all
+// others.
+const std::vector<std::int64_t>& NumberKeys(TreeRun& t, std::size_t column) {
+  std::vector<std::int64_t>& keys = t.number_keys[column];
+  if (!keys.empty() || t.rows.empty())
+    return keys;
+  constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
+  keys.resize(t.rows.size(), kNone);
+  for (std::size_t i = 0; i < t.rows.size(); ++i) {
+    const std::string_view cell = Cell(t.rows[i], column);
+    if (cell.empty())
+      continue;
+    if (column == 3 || column == 6) {
+      const Days d = column == 3 ? DaysOf(cell) : EstimateDays(cell);
+      if (d.first)
+        keys[i] = *d.first;
+      else if (d.last)
+        keys[i] = *d.last;
+    } else if (const auto age = AgeKey(cell)) {
+      keys[i] = *age;
+    }
+  }
+  return keys;
+}
+
+bool NumericColumn(std::size_t column) {
+  return column == 3 || column == 4 || column == 5 || column == 6;
+}
+
+// The view: rows that hold `needle` (folded) in their name, id or problem
+// and have a problem of kind `kind` (-1 any row, -2 no problem at all,
+// -3 any problem), problem
+// rows first in file order, or sorted by `column` (-1 none), each sort
+// stable on that order.
+void MakeOrder(TreeRun& t, int column, bool descending, std::string_view needle, int kind) {
+  const std::string folded_needle = Folded(needle);
+  if (!folded_needle.empty() && t.folded.empty()) {
+    t.folded.reserve(t.rows.size());
+    for (const gedcom::ReportRow& r : t.rows) {
+      std::string text(r.name);
+      text += '\x1f';
+      text += r.id;
+      text += '\x1f';
+      text += r.problem;
+      t.folded.push_back(Folded(text));
+    }
+  }
+  t.order.clear();
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t i = 0; i < t.rows.size(); ++i) {
+      const bool problem = !t.rows[i].problem.empty();
+      if (problem != (pass == 0))
+        continue;
+      if ((kind == -2 && problem) || (kind == -3 && !problem))
+        continue;
+      if (kind >= 0 && (kind >= 32 || (t.kinds[i] & (std::uint32_t{1} << kind)) == 0))
+        continue;
+      if (!folded_needle.empty() && t.folded[i].find(folded_needle) == std::string::npos)
+        continue;
+      t.order.push_back(static_cast<std::uint32_t>(i));
+    }
+  }
+  if (column < 0 || static_cast<std::size_t>(column) >= kColumnCount)
+    return;
+  const auto c = static_cast<std::size_t>(column);
+  if (NumericColumn(c)) {
+    const std::vector<std::int64_t>& keys = NumberKeys(t, c);
+    constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
+    std::stable_sort(t.order.begin(), t.order.end(), [&](std::uint32_t a, std::uint32_t b) {
+      const std::int64_t ka = keys[a], kb = keys[b];
+      if (ka == kNone || kb == kNone)
+        return kb == kNone && ka != kNone;  // rows without a value last, either way
+      return descending ? kb < ka : ka < kb;
+    });
+    return;
+  }
+  std::stable_sort(t.order.begin(), t.order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const std::string_view ca = Cell(t.rows[a], c), cb = Cell(t.rows[b], c);
+    if (ca.empty() != cb.empty())
+      return cb.empty();  // empty cells last, either way
+    const int order = NaturalCompare(ca, cb);
+    return descending ? order > 0 : order < 0;
+  });
+}
+
+void AppendDays(std::string& j, const char* name, const Days& d) {
+  j += ",\"";
+  j += name;
+  j += "\":[";
+  j += d.first ? std::to_string(*d.first) : "null";
+  j += ',';
+  j += d.last ? std::to_string(*d.last) : "null";
+  j += ']';
+}
+
+// One person's life for the time line: the rows of the person with their
+// days, and the people whose dates a problem of theirs is about (the
+// parents' births and deaths for the parent checks, the children for those
+// of the children's births).
+std::string LifeJson(const TreeRun& t, std::size_t row) {
+  const std::size_t person = t.person_of[row];
+  const gedcom::Person& p = t.tree.people[person];
+  std::string j = "{\"id\":";
+  AppendJson(j, p.id);
+  j += ",\"name\":";
+  AppendJson(j, p.name);
+  j += ",\"rows\":[";
+  const auto first = std::lower_bound(t.person_of.begin(), t.person_of.end(), person);
+  bool any = false;
+  bool parent_problem = false;
+  for (auto it = first; it != t.person_of.end() && *it == person; ++it) {
+    const auto i = static_cast<std::size_t>(it - t.person_of.begin());
+    const gedcom::ReportRow& r = t.rows[i];
+    if (any)
+      j += ',';
+    any = true;
+    j += "{\"row\":" + std::to_string(i) + ",\"event\":";
+    AppendJson(j, r.event);
+    j += ",\"date\":";
+    AppendJson(j, r.date);
+    j += ",\"age\":";
+    AppendJson(j, r.age);
+    j += ",\"ageReckoned\":";
+    AppendJson(j, r.age_reckoned);
+    j += ",\"birthEstimated\":";
+    AppendJson(j, r.birth_estimated);
+    j += ",\"problem\":";
+    AppendJson(j, r.problem);
+    AppendDays(j, "days", DaysOf(r.date));
+    AppendDays(j, "estimate", EstimateDays(r.birth_estimated));
+    j += '}';
+    for (const std::string_view k : {gedcom::kMotherUnder12, gedcom::kFatherUnder12,
+                                     gedcom::kAfterMotherDeath, gedcom::kYearAfterFatherDeath})
+      parent_problem |= r.problem.find(k) != std::string::npos;
+  }
+  j += "],\"related\":[";
+  any = false;
+  const auto related = [&](std::string_view role, std::size_t other, std::string_view tag) {
+    const gedcom::Person& o = t.tree.people[other];
+    for (const gedcom::Event& e : o.events) {
+      if (e.tag != tag || e.date.empty())
+        continue;
+      if (any)
+        j += ',';
+      any = true;
+      j += "{\"role\":";
+      AppendJson(j, role);
+      j += ",\"name\":";
+      AppendJson(j, o.name);
+      j += ",\"event\":";
+      AppendJson(j, tag);
+      j += ",\"date\":";
+      AppendJson(j, e.date);
+      AppendDays(j, "days", DaysOf(e.date));
+      j += '}';
+      return;
+    }
+  };
+  // A child's birth row whose problem is about a parent.
+  const auto child_problem = [&](std::size_t child) {
+    const auto at = std::lower_bound(t.person_of.begin(), t.person_of.end(), child);
+    for (auto it = at; it != t.person_of.end() && *it == child; ++it) {
+      const std::string& problem =
+          t.rows[static_cast<std::size_t>(it - t.person_of.begin())].problem;
+      for (const std::string_view k : {gedcom::kMotherUnder12, gedcom::kFatherUnder12,
+                                       gedcom::kAfterMotherDeath, gedcom::kYearAfterFatherDeath})
+        if (problem.find(k) != std::string::npos)
+          return true;
+    }
+    return false;
+  };
+  for (const gedcom::Family& f : t.tree.families) {
+    const bool child = std::find(f.children.begin(), f.children.end(), person) != f.children.end();
+    if (child && parent_problem) {
+      if (f.husband) {
+        related("father", *f.husband, "BIRT");
+        related("father", *f.husband, "DEAT");
+      }
+      if (f.wife) {
+        related("mother", *f.wife, "BIRT");
+        related("mother", *f.wife, "DEAT");
+      }
+    }
+    if (f.husband == person || f.wife == person)
+      for (const std::size_t c : f.children)
+        if (child_problem(c))
+          related("child", c, "BIRT");
+  }
+  j += "]}";
+  return j;
+}
+
+}  // namespace
+}  // namespace orvane::web
+
+using namespace orvane;
+using namespace orvane::web;
+
+extern "C" {
+
+// Reads and reckons a tree of `size` bytes at `data` (the glue takes them
+// over and frees them). Returns 0 for a tree, 2 for a file that is no tree
+// (`orvane_tree_message` says why), 3 when the browser's memory ran out.
+EMSCRIPTEN_KEEPALIVE int orvane_tree_read(char* data, std::size_t size) {
+  run.reset();
+  message.clear();
+  try {
+    auto t = std::make_unique<TreeRun>();
+    t->file_bytes.reset(data);
+    t->file = std::string_view(data, size);
+    data = nullptr;
+    if (!Reckon(*t))
+      return 2;
+    run = std::move(t);
+    return 0;
+  } catch (const std::bad_alloc&) {
+    std::free(data);
+    run.reset();
+    return 3;
+  } catch (const std::exception& e) {
+    std::free(data);
+    run.reset();
+    message = e.what();
+    return 2;
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE const char* orvane_tree_message() {
+  return message.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* orvane_tree_summary() {
+  returned = run ? SummaryJson(*run) : "{}";
+  return returned.c_str();
+}
+
+// The cells: `orvane_tree_cells_size` bytes of UTF-8, and 8 × rows + 1
+// offsets into them.
+EMSCRIPTEN_KEEPALIVE const char* orvane_tree_cells() {
+  return run ? run->cells.data() : "";
+}
+EMSCRIPTEN_KEEPALIVE std::size_t orvane_tree_cells_size() {
+  return run ? run->cells.size() : 0;
+}
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* orvane_tree_edges() {
+  return run ? run->edges.data() : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE std::size_t orvane_tree_edges_count() {
+  return run ? run->edges.size() : 0;
+}
+// The problem kinds of each row, a bit for each kind of the summary.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* orvane_tree_kinds() {
+  return run ? run->kinds.data() : nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* orvane_tree_csv() {
+  return run ? run->csv.data() : "";
+}
+EMSCRIPTEN_KEEPALIVE std::size_t orvane_tree_csv_size() {
+  return run ? run->csv.size() : 0;
+}
+EMSCRIPTEN_KEEPALIVE const char* orvane_tree_annotated() {
+  return run ? run->annotated.data() : "";
+}
+EMSCRIPTEN_KEEPALIVE std::size_t orvane_tree_annotated_size() {
+  return run ? run->annotated.size() : 0;
+}
+// The downloads are the page's once it has its copies.
+EMSCRIPTEN_KEEPALIVE void orvane_tree_release_downloads() {
+  if (!run)
+    return;
+  std::string().swap(run->csv);
+  std::string().swap(run->annotated);
+  std::string().swap(run->cells);
+  std::vector<std::uint32_t>().swap(run->edges);
+}
+
+// A view of the rows (see MakeOrder); returns the number of rows in it,
+// which `orvane_tree_order_data` then lists. -1 when the memory ran out.
+EMSCRIPTEN_KEEPALIVE int orvane_tree_order(int column, int descending, const char* needle,
+                                           int kind) {
+  if (!run)
+    return 0;
+  try {
+    MakeOrder(*run, column, descending != 0, needle, kind);
+    return static_cast<int>(run->order.size());
+  } catch (const std::bad_alloc&) {
+    run->order.clear();
+    return -1;
+  }
+}
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* orvane_tree_order_data() {
+  return run ? run->order.data() : nullptr;
+}
+
+// The life of the person of a row, as JSON.
+EMSCRIPTEN_KEEPALIVE const char* orvane_tree_life(int row) {
+  if (!run || row < 0 || static_cast<std::size_t>(row) >= run->rows.size())
+    returned = "null";
+  else
+    returned = LifeJson(*run, static_cast<std::size_t>(row));
+  return returned.c_str();
+}
+
+}  // extern "C"
