@@ -14,9 +14,7 @@
 #include "cli/options.h"
 #include "cli/output_target.h"
 
-#include "gedcom/annotate.h"
-#include "gedcom/reckon.h"
-#include "gedcom/tree.h"
+#include "gedcom/report.h"
 
 namespace orvane::cli {
 namespace {
@@ -53,34 +51,6 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 the report was written, 2 wrong usage, input that cannot\n"
     "be read or is not GEDCOM, or output that cannot be written.\n";
-
-// A report row as a record of delimited text: fields quoted as RFC 4180
-// has it when they hold the delimiter, a quote or a line end.
-void AppendRecord(const gedcom::ReportRow& r, char delimiter, std::string& out) {
-  const std::string_view fields[] = {r.id,  r.name,         r.event,           r.date,
-                                     r.age, r.age_reckoned, r.birth_estimated, r.problem};
-  bool first = true;
-  for (const std::string_view value : fields) {
-    if (!first)
-      out += delimiter;
-    first = false;
-    bool quote = false;
-    for (const char c : value)
-      quote |= c == delimiter || c == '"' || c == '\r' || c == '\n';
-    if (!quote) {
-      out += value;
-      continue;
-    }
-    out += '"';
-    for (const char c : value) {
-      if (c == '"')
-        out += '"';
-      out += c;
-    }
-    out += '"';
-  }
-  out += '\n';
-}
 
 enum GedcomOption : std::size_t {
   kInputOption,
@@ -154,61 +124,73 @@ int RunGedcom(std::span<const std::string_view> args, std::istream& in, std::ost
   }
   const std::string input_name = o.input ? *o.input : "standard input";
 
-  // The tree is read twice for a copy: what cannot be read again (standard
-  // input, a pipe) is kept for that.
-  std::ifstream file;
-  std::istringstream kept;
-  std::istream* source = &in;
-  if (o.input) {
-    file.open(*o.input, std::ios::binary);
-    if (!file.is_open())
-      throw FileError("cannot read '" + *o.input + "': " + SystemError(errno));
-    source = &file;
-  }
-  std::error_code ignored;
-  if (o.annotate && (!o.input || !std::filesystem::is_regular_file(*o.input, ignored))) {
-    std::ostringstream all;
-    all << source->rdbuf();
-    kept.str(std::move(all).str());
-    source = &kept;
+  // The whole tree in memory: the report views its bytes, and the copy is
+  // made from them.
+  std::string bytes;
+  {
+    std::ifstream file;
+    std::istream* source = &in;
+    if (o.input) {
+      file.open(*o.input, std::ios::binary);
+      if (!file.is_open())
+        throw FileError("cannot read '" + *o.input + "': " + SystemError(errno));
+      source = &file;
+    }
+    // A file of known size is read in one piece; a pipe as it comes.
+    std::error_code ignored;
+    const bool sized = o.input && std::filesystem::is_regular_file(*o.input, ignored);
+    if (sized) {
+      file.seekg(0, std::ios::end);
+      const std::streamoff size = file.tellg();
+      file.seekg(0);
+      if (size > 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        file.read(bytes.data(), size);
+        bytes.resize(static_cast<std::size_t>(file.gcount()));
+      }
+      // A file that grew meanwhile: the rest too.
+      if (file.good()) {
+        std::ostringstream rest;
+        rest << file.rdbuf();
+        bytes += std::move(rest).str();
+      }
+    } else {
+      std::ostringstream all;
+      all << source->rdbuf();
+      bytes = std::move(all).str();
+    }
+    if (source->bad()) {
+      err << kProgramPrefix << input_name << ": "
+          << gedcom::TreeErrorText(gedcom::TreeError::kUnreadable) << "\n";
+      return kUsageError;
+    }
   }
 
-  const gedcom::Warn warn = [&](std::uint64_t line, std::string_view message) {
-    err << kProgramPrefix << input_name << ": line " << line << ": " << message << "\n";
+  // The report goes out as it is reckoned; its file is opened once the
+  // input has been read as a tree.
+  std::unique_ptr<OutputTarget> report_target;
+  gedcom::ReportSettings settings;
+  settings.keep_rows = false;
+  settings.csv_delimiter = o.delimiter;
+  settings.csv = [&](std::string_view text) {
+    if (!report_target)
+      report_target = OpenOutput(o.output, out);
+    report_target->Write(text);
   };
-  const gedcom::ReadResult read = gedcom::ReadTree(*source, warn);
-  if (!read.tree) {
-    err << kProgramPrefix << input_name << ": " << read.error << "\n";
+  const gedcom::Report report = gedcom::MakeReport(bytes, settings);
+  for (const gedcom::Warning& w : report.warnings)
+    err << kProgramPrefix << input_name << ": line " << w.line << ": " << w.message << "\n";
+  if (report.error != gedcom::TreeError::kNone) {
+    err << kProgramPrefix << input_name << ": " << gedcom::TreeErrorText(report.error) << "\n";
     return kUsageError;
   }
-  const gedcom::Tree& tree = *read.tree;
-
-  std::vector<gedcom::Annotation> annotations;
-  {
-    const std::unique_ptr<OutputTarget> report = OpenOutput(o.output, out);
-    std::string header;
-    for (const std::string_view column : gedcom::kColumns) {
-      if (!header.empty())
-        header += o.delimiter;
-      header += column;
-    }
-    header += '\n';
-    report->Write(header);
-    annotations = gedcom::ReckonTree(
-        tree,
-        [&](const gedcom::ReportRow& r, std::string& text) { AppendRecord(r, o.delimiter, text); },
-        [&](std::string_view text) { report->Write(text); });
-    report->Commit();
-  }
+  report_target->Commit();
+  report_target.reset();
   // The copy once the report is in place: an output target has one
   // temporary file at a time.
   if (o.annotate) {
     const std::unique_ptr<OutputTarget> copy = OpenOutput(o.annotate, out);
-    source->clear();
-    source->seekg(0);
-    if (!gedcom::WriteAnnotated(
-            *source, [&](std::string_view bytes) { copy->Write(bytes); }, tree, annotations))
-      throw FileError("cannot read '" + input_name + "' again");
+    gedcom::WriteAnnotatedCopy(bytes, report, [&](std::string_view b) { copy->Write(b); });
     copy->Commit();
   }
   FinishStandardOutput(out);

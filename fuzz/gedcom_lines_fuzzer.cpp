@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   std::istringstream in(bytes);
-  ReadResult read = ReadTree(in, [](std::uint64_t, std::string_view) {}, {5, 80});
+  ReadResult read = ReadTree(in, [](const Warning&) {}, {5, 80});
   if (!read.tree)
     return 0;
   std::size_t rows = 0;

@@ -1,6 +1,7 @@
 #include "gedcom/reckon.h"
 
 #include <algorithm>
+#include <exception>
 #include <system_error>
 #include <thread>
 
@@ -55,10 +56,14 @@ std::string SpanText(const DaySpan& s, bool version7) {
   return {};
 }
 
-void Add(std::string& problems, std::string_view problem) {
-  if (!problems.empty())
-    problems += "; ";
-  problems += problem;
+void Add(ReportRow& r, ProblemKind kind, std::string_view text) {
+  if (!r.problem.empty())
+    r.problem += "; ";
+  r.problem += text;
+  r.problems.Add(kind);
+}
+void Add(ReportRow& r, ProblemKind kind) {
+  Add(r, kind, ProblemText(kind));
 }
 
 std::string Quoted(std::string_view s) {
@@ -128,7 +133,7 @@ class Reckoner {
   // person's first dated BIRT, which the family checks look at.
   Pending Reckon(std::size_t person, std::string_view tag, const std::string& date,
                  const std::string& age, bool is_birth, bool the_birth) const;
-  void ParentChecks(std::size_t child, const DaySpan& birth, std::string& problems) const;
+  void ParentChecks(std::size_t child, const DaySpan& birth, ReportRow& r) const;
 
   const Tree& tree_;
   std::vector<Known> known_;
@@ -149,19 +154,20 @@ Reckoner::Pending Reckoner::Reckon(std::size_t person, std::string_view tag,
   r.event = tag;
   r.date = ToUtf8(date_text, tree_.charset);
   r.age = ToUtf8(age_text, tree_.charset);
-  std::string& problems = r.problem;
 
   const DateValue date = ParseDate(date_text);
   const AgeValue age = ParseAge(age_text);
   if (date.status == DateValue::Status::kUnreadable)
-    Add(problems, "cannot read the date " + Quoted(r.date));
+    Add(r, ProblemKind::kDateUnreadable, "cannot read the date " + Quoted(r.date));
   else if (date.status == DateValue::Status::kNotReckoned)
-    Add(problems, "the date " + Quoted(r.date) + " is not reckoned: " + date.reason);
+    Add(r, ProblemKind::kDateNotReckoned,
+        "the date " + Quoted(r.date) + " is not reckoned: " + date.reason);
   if (age.status == AgeValue::Status::kUnreadable)
-    Add(problems, "cannot read the age " + Quoted(r.age));
+    Add(r, ProblemKind::kAgeUnreadable, "cannot read the age " + Quoted(r.age));
   else if (age.bare_number)
-    Add(problems, "the age " + Quoted(r.age) + " is not of the GEDCOM form: read as " +
-                      std::to_string(age.youngest->years) + "y");
+    Add(r, ProblemKind::kAgeNotGedcom,
+        "the age " + Quoted(r.age) + " is not of the GEDCOM form: read as " +
+            std::to_string(age.youngest->years) + "y");
 
   const bool dated = date.status == DateValue::Status::kReckoned;
   const DaySpan& e = date.span;
@@ -191,7 +197,8 @@ Reckoner::Pending Reckoner::Reckon(std::size_t person, std::string_view tag,
     const bool counts_ok =
         (!age.youngest || Reckonable(*age.youngest)) && (!age.oldest || Reckonable(*age.oldest));
     if (!counts_ok) {
-      Add(problems, "the age " + Quoted(r.age) + " is beyond what can be reckoned");
+      Add(r, ProblemKind::kAgeBeyond,
+          "the age " + Quoted(r.age) + " is beyond what can be reckoned");
     } else {
       DaySpan estimate;
       bool refused = false;
@@ -204,7 +211,7 @@ Reckoner::Pending Reckoner::Reckon(std::size_t person, std::string_view tag,
         refused |= !estimate.last;
       }
       if (refused) {
-        Add(problems, kEncodeRefused);
+        Add(r, ProblemKind::kEncodeRefused);
       } else if (estimate.first || estimate.last) {
         r.birth_estimated = SpanText(estimate, tree_.version7);
         out.estimate = estimate;
@@ -213,25 +220,25 @@ Reckoner::Pending Reckoner::Reckon(std::size_t person, std::string_view tag,
               (estimate.last && b.first && estimate.last->serial < b.first->serial) ||
               (estimate.first && b.last && estimate.first->serial > b.last->serial);
           if (apart)
-            Add(problems, kAgeDisagrees);
+            Add(r, ProblemKind::kAgeDisagrees);
         }
       }
     }
   }
 
   if (before_birth)
-    Add(problems, tag == "DEAT" ? kDeathBeforeBirth : kBeforeBirth);
+    Add(r, tag == "DEAT" ? ProblemKind::kDeathBeforeBirth : ProblemKind::kBeforeBirth);
   if (dated && tag == "BURI" && k.has_death && e.last && k.death.first &&
       e.last->serial < k.death.first->serial)
-    Add(problems, kBurialBeforeDeath);
+    Add(r, ProblemKind::kBurialBeforeDeath);
   if (dated && the_birth)
-    ParentChecks(person, e, problems);
+    ParentChecks(person, e, r);
   if (over_120)
-    Add(problems, kOver120);
+    Add(r, ProblemKind::kOver120);
   return out;
 }
 
-void Reckoner::ParentChecks(std::size_t child, const DaySpan& birth, std::string& problems) const {
+void Reckoner::ParentChecks(std::size_t child, const DaySpan& birth, ReportRow& r) const {
   const Parents& parents = parents_[child];
   const auto under_12 = [&](std::optional<std::size_t> parent) {
     if (!parent || !known_[*parent].has_birth || !birth.last || !known_[*parent].birth.first)
@@ -242,13 +249,13 @@ void Reckoner::ParentChecks(std::size_t child, const DaySpan& birth, std::string
     return Below(AgeAt(parent_born, *birth.last), 12);
   };
   if (under_12(parents.mother))
-    Add(problems, kMotherUnder12);
+    Add(r, ProblemKind::kMotherUnder12);
   if (under_12(parents.father))
-    Add(problems, kFatherUnder12);
+    Add(r, ProblemKind::kFatherUnder12);
   if (parents.mother && known_[*parents.mother].has_death && birth.first) {
     const DaySpan& death = known_[*parents.mother].death;
     if (death.last && birth.first->serial > death.last->serial)
-      Add(problems, kAfterMotherDeath);
+      Add(r, ProblemKind::kAfterMotherDeath);
   }
   if (parents.father && known_[*parents.father].has_death && birth.first) {
     const DaySpan& death = known_[*parents.father].death;
@@ -257,7 +264,7 @@ void Reckoner::ParentChecks(std::size_t child, const DaySpan& birth, std::string
       const std::optional<Day> limit =
           MakeDay(death.last->calendar, a_year_on.year, a_year_on.month, a_year_on.day);
       if (limit && birth.first->serial > limit->serial)
-        Add(problems, kYearAfterFatherDeath);
+        Add(r, ProblemKind::kYearAfterFatherDeath);
     }
   }
 }
@@ -324,7 +331,7 @@ void Reckoner::PersonRows(std::size_t i, std::vector<ReportRow>& out,
       if (shared.first && shared.last && shared.first->serial > shared.last->serial) {
         for (Pending& r : rows)
           if (r.estimate)
-            Add(r.row.problem, kNoSharedBirth);
+            Add(r.row, ProblemKind::kNoSharedBirth);
       } else {
         const Calendar in = one_calendar ? calendar : Calendar::kGregorian;
         if (shared.first)
@@ -365,48 +372,81 @@ std::vector<Annotation> ReckonTree(const Tree& tree,
   return annotations;
 }
 
+unsigned ReckonThreads(unsigned wanted) {
+  if (wanted == 0)
+    wanted = std::thread::hardware_concurrency();
+  return std::clamp<unsigned>(wanted, 1, 8);
+}
+
 std::vector<Annotation> ReckonTree(
     const Tree& tree, const std::function<void(const ReportRow&, std::string& text)>& format,
     const std::function<void(std::string_view text)>& write) {
+  std::vector<std::string> texts(ReckonThreads(0));
+  return ReckonTree(
+      tree, 0, [&](unsigned t, const ReportRow& r) { format(r, texts[t]); },
+      [&](unsigned t) {
+        write(texts[t]);
+        texts[t].clear();
+      },
+      {});
+}
+
+std::vector<Annotation> ReckonTree(
+    const Tree& tree, unsigned wanted, const std::function<void(unsigned, const ReportRow&)>& row,
+    const std::function<void(unsigned)>& flush,
+    const std::function<void(std::size_t done, std::size_t people)>& progress) {
   const Reckoner reckoner(tree);
   const std::size_t people = tree.people.size();
   std::vector<Annotation> annotations;
   // People are reckoned apart from one another: a batch at a time, split
-  // among threads, the texts handed on in file order once a batch is done.
-  const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  // among threads, handed on in file order once a batch is done.
+  const unsigned threads = ReckonThreads(wanted);
   constexpr std::size_t kShare = 4096;  // people per thread and batch
-  std::vector<std::string> texts(threads);
   std::vector<std::vector<Annotation>> found(threads);
+  std::vector<std::exception_ptr> failed(threads);
   for (std::size_t batch = 0; batch < people; batch += threads * kShare) {
-    const auto work = [&](std::size_t t) {
-      const std::size_t begin = std::min(people, batch + t * kShare);
-      const std::size_t end = std::min(people, begin + kShare);
-      std::vector<ReportRow> rows;
-      for (std::size_t i = begin; i < end; ++i) {
-        reckoner.PersonRows(i, rows, found[t]);
-        for (const ReportRow& r : rows)
-          format(r, texts[t]);
-        rows.clear();
+    const auto work = [&](unsigned t) {
+      try {
+        const std::size_t begin = std::min(people, batch + t * kShare);
+        const std::size_t end = std::min(people, begin + kShare);
+        std::vector<ReportRow> rows;
+        for (std::size_t i = begin; i < end; ++i) {
+          reckoner.PersonRows(i, rows, found[t]);
+          for (const ReportRow& r : rows)
+            row(t, r);
+          rows.clear();
+        }
+      } catch (...) {
+        failed[t] = std::current_exception();
       }
     };
     std::vector<std::thread> helpers;
-    for (std::size_t t = 1; t < threads && batch + t * kShare < people; ++t) {
+    helpers.reserve(threads);
+    std::vector<unsigned> left;
+    left.reserve(threads);  // shares no thread could be started for
+    for (unsigned t = 1; t < threads && batch + t * kShare < people; ++t) {
       try {
         helpers.emplace_back(work, t);
       } catch (const std::system_error&) {
-        work(t);  // no threads here: this one does it
+        left.push_back(t);
       }
     }
     work(0);
+    for (const unsigned t : left)
+      work(t);
     for (std::thread& h : helpers)
       h.join();
-    for (std::size_t t = 0; t < threads; ++t) {
-      write(texts[t]);
-      texts[t].clear();
+    for (const std::exception_ptr& e : failed)
+      if (e)
+        std::rethrow_exception(e);
+    for (unsigned t = 0; t < threads; ++t) {
+      flush(t);
       for (Annotation& a : found[t])
         annotations.push_back(std::move(a));
       found[t].clear();
     }
+    if (progress)
+      progress(std::min(people, batch + threads * kShare), people);
   }
   return annotations;
 }

@@ -162,6 +162,9 @@ class Builder {
     captured_level_ = level;
   }
   void CheckTag(const Line& line);
+  void Say(std::uint64_t line, WarningKind kind, std::string message) {
+    warn_(Warning{line, kind, std::move(message)});
+  }
 
   const Warn& warn_;
   bool charset_fixed_;
@@ -183,17 +186,18 @@ void Builder::CheckTag(const Line& line) {
   auto [it, inserted] = odd_tags_.try_emplace(std::string(line.tag), line.number, 0);
   ++it->second.second;
   if (inserted)
-    warn_(line.number, std::string(line.tag.starts_with("_") ? "user tag " : "unknown tag ") +
-                           std::string(line.tag) + " passed over");
+    Say(line.number, line.tag.starts_with("_") ? WarningKind::kUserTag : WarningKind::kUnknownTag,
+        std::string(line.tag.starts_with("_") ? "user tag " : "unknown tag ") +
+            std::string(line.tag) + " passed over");
 }
 
 void Builder::Take(const Line& line) {
   if (!line.well_formed) {
-    warn_(line.number, "not a GEDCOM line, passed over");
+    Say(line.number, WarningKind::kNotALine, "not a GEDCOM line, passed over");
     return;
   }
   if (line.cut)
-    warn_(line.number, "line too long: only its beginning is read");
+    Say(line.number, WarningKind::kLineTooLong, "line too long: only its beginning is read");
   const int level = line.level;
   // Lines added to a person go after the last line of the record.
   if (level > 0 && record_ == Record::kPerson && !tree_.people.empty())
@@ -201,8 +205,9 @@ void Builder::Take(const Line& line) {
   const int depth = static_cast<int>(contexts_.size());  // levels open
   if (level > depth) {
     if (!jump_warned_)
-      warn_(line.number, "level " + std::to_string(level) + " jumps past level " +
-                             std::to_string(depth) + ", passed over");
+      Say(line.number, WarningKind::kLevelJump,
+          "level " + std::to_string(level) + " jumps past level " + std::to_string(depth) +
+              ", passed over");
     jump_warned_ = true;
     return;
   }
@@ -257,7 +262,8 @@ void Builder::Take(const Line& line) {
       p.events.reserve(8);
       p.last_line = LinePlace{line.number, line.end};
       if (!p.id.empty() && !person_index_.try_emplace(p.id, tree_.people.size()).second)
-        warn_(line.number, "person @" + p.id + "@ is in the file twice; the first is used");
+        Say(line.number, WarningKind::kDuplicatePerson,
+            "person @" + p.id + "@ is in the file twice; the first is used");
       tree_.people.push_back(std::move(p));
     } else if (line.tag == "FAM") {
       record_ = Record::kFamily;
@@ -281,8 +287,8 @@ void Builder::Take(const Line& line) {
       if (line.tag == "CHAR") {
         const CharsetName name = CharsetFromName(value);
         if (!name.known)
-          warn_(line.number,
-                "character set " + std::string(value) + " is not known; read as UTF-8");
+          Say(line.number, WarningKind::kUnknownCharset,
+              "character set " + std::string(value) + " is not known; read as UTF-8");
         // A byte-order mark says more than the CHAR line.
         if (!charset_fixed_ && !charset_named_)
           tree_.charset = name.charset;
@@ -303,6 +309,7 @@ void Builder::Take(const Line& line) {
         context = Context::kCaptured;
       } else if (kind & kPersonEvent) {
         p.events.push_back(Event{std::string(line.tag), {}, {}, {line.number, line.end}, false});
+        ++tree_.event_lines;
         context = Context::kPersonEvent;
       } else if (line.tag == "FAMC" || line.tag == "FAMS") {
         // The families' own HUSB, WIFE and CHIL lines make the links.
@@ -328,7 +335,8 @@ void Builder::Take(const Line& line) {
         if (target == "VOID") {
           // GEDCOM 7.0's pointer to nobody.
         } else if (target.empty()) {
-          warn_(line.number, std::string(line.tag) + " does not point to a person, passed over");
+          Say(line.number, WarningKind::kNotAPointer,
+              std::string(line.tag) + " does not point to a person, passed over");
         } else {
           const auto kind = line.tag == "HUSB"   ? Link::Kind::kHusband
                             : line.tag == "WIFE" ? Link::Kind::kWife
@@ -337,6 +345,7 @@ void Builder::Take(const Line& line) {
         }
       } else if (kind & kFamilyEvent) {
         tree_.families.back().events.push_back(FamilyEvent{std::string(line.tag), {}, {}, {}});
+        ++tree_.event_lines;
         context = Context::kFamilyEvent;
       }
       break;
@@ -370,7 +379,8 @@ Tree Builder::Finish() {
   for (const Link& link : links_) {
     const auto it = person_index_.find(link.target);
     if (it == person_index_.end()) {
-      warn_(link.line, "no person @" + link.target + "@ in the file, passed over");
+      Say(link.line, WarningKind::kNoSuchPerson,
+          "no person @" + link.target + "@ in the file, passed over");
       continue;
     }
     Family& f = tree_.families[link.family];
@@ -390,9 +400,9 @@ Tree Builder::Finish() {
   }
   for (const auto& [tag, seen] : odd_tags_)
     if (seen.second > 1)
-      warn_(seen.first, (tag.starts_with("_") ? "user tag " : "unknown tag ") + tag +
-                            " passed over on " + std::to_string(seen.second) +
-                            " lines in all, the first here");
+      Say(seen.first, WarningKind::kTagCount,
+          (tag.starts_with("_") ? "user tag " : "unknown tag ") + tag + " passed over on " +
+              std::to_string(seen.second) + " lines in all, the first here");
   for (Person& p : tree_.people)
     p.name = CleanName(ToUtf8(p.name, tree_.charset));
   return std::move(tree_);
@@ -425,8 +435,7 @@ ReadResult ReadTree(std::istream& in, const Warn& warn, LineReader::Limits limit
   Line line;
   ReadResult result;
   if (!reader.Next(line) || !line.well_formed || line.level != 0 || line.tag != "HEAD") {
-    result.error =
-        in.bad() ? "the input cannot be read" : "not a GEDCOM file: it does not begin with 0 HEAD";
+    result.error = in.bad() ? TreeError::kUnreadable : TreeError::kNotGedcom;
     return result;
   }
   // The byte form is known once the first line is read.
@@ -443,7 +452,7 @@ ReadResult ReadTree(std::istream& in, const Warn& warn, LineReader::Limits limit
     builder.Take(line);
   }
   if (in.bad()) {
-    result.error = "the input cannot be read";
+    result.error = TreeError::kUnreadable;
     return result;
   }
   Tree tree = builder.Finish();

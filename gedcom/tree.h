@@ -19,6 +19,7 @@
 
 #include "gedcom/encoding.h"
 #include "gedcom/line_reader.h"
+#include "gedcom/problems.h"
 
 namespace orvane::gedcom {
 
@@ -64,13 +65,14 @@ struct Tree {
   bool version7 = false;
   ByteForm form = ByteForm::kBytes;
   LineEnd first_line_end = LineEnd::kLf;
+  std::uint64_t event_lines = 0;  // people's and families' events, dated or not
 };
 
-using Warn = std::function<void(std::uint64_t line, std::string_view message)>;
+using Warn = std::function<void(const Warning& warning)>;
 
 struct ReadResult {
   std::optional<Tree> tree;
-  std::string error;  // why there is no tree
+  TreeError error = TreeError::kNone;  // why there is no tree
 };
 
 ReadResult ReadTree(std::istream& in, const Warn& warn);

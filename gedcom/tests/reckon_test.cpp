@@ -28,10 +28,10 @@ Result Reckon(const std::string& body, const std::string& version = "5.5.1") {
   std::istringstream in("0 HEAD\n1 GEDC\n2 VERS " + version + "\n1 CHAR UTF-8\n" + body +
                         "0 TRLR\n");
   Result r;
-  ReadResult read = ReadTree(in, [&](std::uint64_t line, std::string_view message) {
-    r.warnings.push_back("line " + std::to_string(line) + ": " + std::string(message));
+  ReadResult read = ReadTree(in, [&](const Warning& w) {
+    r.warnings.push_back("line " + std::to_string(w.line) + ": " + w.message);
   });
-  EXPECT_TRUE(read.tree) << read.error;
+  EXPECT_TRUE(read.tree) << TreeErrorText(read.error);
   if (!read.tree)
     return r;
   r.tree = std::move(*read.tree);
@@ -308,9 +308,9 @@ TEST(ReadTree, JoinsContinuedValues) {
 TEST(ReadTree, RefusesWhatIsNotGedcom) {
   for (const char* text : {"", "\n\n", "id,name\n1,Ann\n", "1 HEAD\n", "0 INDI\n", "HEAD\n"}) {
     std::istringstream in(text);
-    const ReadResult r = ReadTree(in, [](std::uint64_t, std::string_view) {});
+    const ReadResult r = ReadTree(in, [](const Warning&) {});
     EXPECT_FALSE(r.tree) << text;
-    EXPECT_EQ(r.error, "not a GEDCOM file: it does not begin with 0 HEAD");
+    EXPECT_EQ(r.error, TreeError::kNotGedcom);
   }
 }
 
@@ -330,8 +330,8 @@ TEST(ReadTree, ReadsTheSampleTrees) {
     std::ifstream in(std::string(ORVANE_GEDCOM_FIXTURES) + "/" + c.file, std::ios::binary);
     ASSERT_TRUE(in.is_open()) << c.file;
     std::vector<std::string> warnings;
-    const ReadResult r = ReadTree(in, [&](std::uint64_t line, std::string_view message) {
-      warnings.push_back(std::to_string(line) + ": " + std::string(message));
+    const ReadResult r = ReadTree(in, [&](const Warning& w) {
+      warnings.push_back(std::to_string(w.line) + ": " + w.message);
     });
     ASSERT_TRUE(r.tree) << c.file;
     EXPECT_EQ(r.tree->people.size(), c.people) << c.file;
