@@ -100,7 +100,7 @@
     running = file.name;
     withdraw();
     const progress = $("TreeProgress");
-    progress.value = 0;
+    progress.removeAttribute("value"); // reading: no measure yet
     progress.hidden = false;
     $("TreeInput").disabled = true;
     $("TreeMessage").textContent = `Reckoning ${file.name}…`;
@@ -129,10 +129,12 @@
   function summaryText(s) {
     const parts = [`${count(s.people, "person", "people")}, ${count(s.events, "event", "events")}`];
     parts.push(`${count(s.birthsEstimated, "birth", "births")} estimated`);
+    const byKind = (kinds) => kinds.map((k) => `${number.format(k.count)} ${k.text}`).join(", ");
     const problems = s.problems.reduce((sum, p) => sum + p.count, 0);
     if (problems === 0) parts.push("no problems");
-    else parts.push(`${count(problems, "problem", "problems")}: ${s.problems.map((p) => `${number.format(p.count)} ${p.kind}`).join(", ")}`);
-    parts.push(s.warnings.length === 0 ? "no warnings" : count(s.warnings.length, "warning", "warnings"));
+    else parts.push(`${count(problems, "problem", "problems")}: ${byKind(s.problems)}`);
+    if (s.warnings.length === 0) parts.push("no warnings");
+    else parts.push(`${count(s.warnings.length, "warning", "warnings")}: ${byKind(s.warningKinds)}`);
     return `${parts.join("; ")}.`;
   }
 
@@ -183,7 +185,7 @@
     const kind = $("TreeKind");
     const options = [new Option("all rows", "-1"), new Option("rows without a problem", "-2")];
     if (s.problemRows > 0) options.splice(1, 0, new Option("any problem", "-3"));
-    s.problems.forEach((p, i) => options.push(new Option(`${p.kind} (${number.format(p.count)})`, String(i))));
+    for (const p of s.problems) options.push(new Option(`${p.text} (${number.format(p.count)})`, String(p.kind)));
     kind.replaceChildren(...options);
     $("TreeFilter").value = "";
     showWarnings(s.warnings);

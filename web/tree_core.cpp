@@ -13,24 +13,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <exception>
-#include <functional>
-#include <istream>
 #include <limits>
 #include <memory>
 #include <new>
 #include <optional>
-#include <sstream>
-#include <streambuf>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
-#include "gedcom/annotate.h"
 #include "gedcom/date_value.h"
-#include "gedcom/reckon.h"
-#include "gedcom/tree.h"
+#include "gedcom/problems.h"
+#include "gedcom/report.h"
 
 namespace orvane::web {
 namespace {
@@ -44,45 +37,11 @@ EM_JS(void, OrvaneTreeProgress, (double done, double total), {
 });
 // clang-format on
 
-// How far the work has come: reading the file is the first 70 hundredths,
-// reckoning the people the rest.
-void ReadingProgress(std::size_t done, std::size_t size) {
-  OrvaneTreeProgress(
-      0.7 * static_cast<double>(done) / static_cast<double>(std::max<std::size_t>(size, 1)), 1);
-}
+// How far the reckoning has come, in people.
 void ReckoningProgress(std::size_t done, std::size_t people) {
-  OrvaneTreeProgress(
-      0.7 + 0.3 * static_cast<double>(done) / static_cast<double>(std::max<std::size_t>(people, 1)),
-      1);
+  OrvaneTreeProgress(static_cast<double>(done), static_cast<double>(people));
 }
 
-// The bytes of the file as a stream, read in place a block at a time, so
-// that the page can show how far the reading has come.
-class ViewBuffer final : public std::streambuf {
- public:
-  explicit ViewBuffer(std::string_view bytes, bool report) : bytes_(bytes), report_(report) {}
-
- protected:
-  int_type underflow() override {
-    if (gptr() < egptr())
-      return traits_type::to_int_type(*gptr());
-    if (offset_ >= bytes_.size())
-      return traits_type::eof();
-    const std::size_t n = std::min(kBlock, bytes_.size() - offset_);
-    char* begin = const_cast<char*>(bytes_.data() + offset_);
-    setg(begin, begin, begin + n);
-    offset_ += n;
-    if (report_)
-      ReadingProgress(offset_, bytes_.size());
-    return traits_type::to_int_type(*gptr());
-  }
-
- private:
-  static constexpr std::size_t kBlock = std::size_t{1} << 20;
-  std::string_view bytes_;
-  bool report_;
-  std::size_t offset_ = 0;
-};
 // A JSON string of UTF-8 text.
 void AppendJson(std::string& out, std::string_view text) {
   out += '"';
@@ -210,18 +169,9 @@ int NaturalCompare(std::string_view a, std::string_view b) {
 
 // One tree read in the worker, with what the page has asked of it so far.
 struct TreeRun {
-  // The file's bytes, the page's copy taken over, for the annotated copy.
-  std::unique_ptr<char, decltype(&std::free)> file_bytes{nullptr, &std::free};
-  std::string_view file;
-  gedcom::Tree tree;
-  std::vector<gedcom::ReportRow> rows;
+  gedcom::Report report;
   std::vector<std::size_t> person_of;  // the person of each row
-  std::vector<std::uint32_t> kinds;    // the problem kinds of each row, bits of `problem_kinds`
-  std::vector<std::string> problem_kinds;
-  std::vector<std::uint64_t> problem_counts;
-  std::vector<std::pair<std::uint64_t, std::string>> warnings;
-  std::size_t events = 0;
-  std::size_t births_estimated = 0;
+  std::vector<std::uint32_t> kinds;    // the problem kinds of each row, a bit for each
   std::string csv, annotated;
   std::string cells;                 // every row's eight cells, one after the other
   std::vector<std::uint32_t> edges;  // where each cell begins, and the end
@@ -230,6 +180,7 @@ struct TreeRun {
   std::vector<std::vector<std::int64_t>> number_keys{kColumnCount};
   std::vector<std::string> folded;  // name, id and problem of each row, folded, with U+001F between
 };
+static_assert(gedcom::kProblemKinds <= 32);
 
 std::unique_ptr<TreeRun> run;
 std::string message;   // why the last reading gave no tree
@@ -256,94 +207,45 @@ std::string_view Cell(const gedcom::ReportRow& r, std::size_t column) {
   }
 }
 
-// Each problem of a row by its kind: the library's fixed texts are kinds of
-// their own; the texts that quote a value ("cannot read the date "x"") are
-// one kind for each of their fixed beginnings.
-std::string_view ProblemKind(std::string_view problem) {
-  for (const std::string_view start :
-       {"cannot read the date", "cannot read the age", "the date", "the age"}) {
-    if (problem.starts_with(start) && problem.size() > start.size() &&
-        problem[start.size()] == ' ') {
-      if (start == "the age" && problem.ends_with("is beyond what can be reckoned"))
-        return "an age beyond what can be reckoned";
-      if (start == "the age")
-        return "an age not of the GEDCOM form";
-      if (start == "the date")
-        return "a date that is not reckoned";
-      return start == "cannot read the date" ? "a date that cannot be read"
-                                             : "an age that cannot be read";
-    }
-  }
-  return problem;
-}
-
-void Classify(TreeRun& t) {
-  std::unordered_map<std::string, std::size_t> index;
-  t.kinds.assign(t.rows.size(), 0);
-  for (std::size_t i = 0; i < t.rows.size(); ++i) {
-    std::string_view rest = t.rows[i].problem;
-    while (!rest.empty()) {
-      const std::size_t end = rest.find("; ");
-      const std::string_view one = rest.substr(0, end);
-      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 2);
-      const std::string kind(ProblemKind(one));
-      auto [at, added] = index.try_emplace(kind, t.problem_kinds.size());
-      if (added) {
-        t.problem_kinds.push_back(kind);
-        t.problem_counts.push_back(0);
-      }
-      ++t.problem_counts[at->second];
-      if (at->second < 32)
-        t.kinds[i] |= std::uint32_t{1} << at->second;
-    }
-  }
-}
-
-// Reads and reckons the tree in `t.file` and renders its downloads. Returns
+// Reads and reckons the tree of `bytes` and renders its downloads. Returns
 // false with `message` for a file that is no tree.
-bool Reckon(TreeRun& t) {
-  ViewBuffer buffer(t.file, true);
-  std::istream in(&buffer);
-  const gedcom::Warn warn = [&](std::uint64_t line, std::string_view text) {
-    t.warnings.emplace_back(line, std::string(text));
-  };
-  gedcom::ReadResult read = gedcom::ReadTree(in, warn);
-  if (!read.tree) {
-    message = read.error;
+bool Reckon(TreeRun& t, std::string_view bytes) {
+  gedcom::ReportSettings settings;
+  settings.threads = 1;  // the worker is one thread
+  settings.progress = ReckoningProgress;
+  t.report = gedcom::MakeReport(bytes, settings);
+  if (t.report.error != gedcom::TreeError::kNone) {
+    message = gedcom::TreeErrorText(t.report.error);
     return false;
   }
-  t.tree = std::move(*read.tree);
-  for (const gedcom::Person& p : t.tree.people)
-    t.events += p.events.size();
-  for (const gedcom::Family& f : t.tree.families)
-    t.events += f.events.size();
+  const std::vector<gedcom::ReportRow>& rows = t.report.rows;
+  const std::vector<gedcom::Person>& people = t.report.tree.people;
 
+  // The person of each row: the rows come person by person, in file order.
+  t.person_of.reserve(rows.size());
+  t.kinds.reserve(rows.size());
   std::size_t person = 0;
-  const std::size_t people = t.tree.people.size();
-  const std::vector<gedcom::Annotation> annotations =
-      gedcom::ReckonTree(t.tree, [&](const gedcom::ReportRow& r) {
-        while (person + 1 < people && t.tree.people[person].id != r.id) {
-          ++person;
-          if (person % 8192 == 0)
-            ReckoningProgress(person, people);
-        }
-        t.rows.push_back(r);
-        t.person_of.push_back(person);
-        if (!r.birth_estimated.empty())
-          ++t.births_estimated;
-      });
-  Classify(t);
+  for (const gedcom::ReportRow& r : rows) {
+    while (person + 1 < people.size() && people[person].id != r.id)
+      ++person;
+    t.person_of.push_back(person);
+    std::uint32_t bits = 0;
+    for (std::size_t k = 0; k < gedcom::kProblemKinds; ++k)
+      if (r.problems.Has(static_cast<gedcom::ProblemKind>(k)))
+        bits |= std::uint32_t{1} << k;
+    t.kinds.push_back(bits);
+  }
 
   // The cells, for the table.
-  std::size_t bytes = 0;
-  for (const gedcom::ReportRow& r : t.rows)
+  std::size_t size = 0;
+  for (const gedcom::ReportRow& r : rows)
     for (std::size_t c = 0; c < kColumnCount; ++c)
-      bytes += Cell(r, c).size();
-  if (bytes > std::numeric_limits<std::uint32_t>::max())
+      size += Cell(r, c).size();
+  if (size > std::numeric_limits<std::uint32_t>::max())
     throw std::bad_alloc();
-  t.cells.reserve(bytes);
-  t.edges.reserve(t.rows.size() * kColumnCount + 1);
-  for (const gedcom::ReportRow& r : t.rows) {
+  t.cells.reserve(size);
+  t.edges.reserve(rows.size() * kColumnCount + 1);
+  for (const gedcom::ReportRow& r : rows) {
     for (std::size_t c = 0; c < kColumnCount; ++c) {
       t.edges.push_back(static_cast<std::uint32_t>(t.cells.size()));
       t.cells += Cell(r, c);
@@ -351,40 +253,54 @@ bool Reckon(TreeRun& t) {
   }
   t.edges.push_back(static_cast<std::uint32_t>(t.cells.size()));
 
-  // The two downloads.
-  t.csv = "";  // filled in by the library's renderer
-  ViewBuffer again(t.file, false);
-  std::istream copy_in(&again);
-  t.annotated.reserve(t.file.size() + annotations.size() * 96);
-  gedcom::WriteAnnotated(
-      copy_in, [&](std::string_view b) { t.annotated += b; }, t.tree, annotations);
+  // The two downloads, as orvane-calc gedcom writes them.
+  t.csv = gedcom::ReportCsv(t.report, ',');
+  t.annotated = gedcom::AnnotatedCopy(bytes, t.report);
   return true;
 }
 
-// The summary and the warnings as JSON for the page to word.
+// The summary and the warnings as JSON for the page to word: the counts,
+// the problems and warnings of each kind that occurs (its words from the
+// library's table and its number, the bit of `kinds`), and every warning.
 std::string SummaryJson(const TreeRun& t) {
-  std::string j = "{\"people\":" + std::to_string(t.tree.people.size()) +
-                  ",\"families\":" + std::to_string(t.tree.families.size()) +
-                  ",\"events\":" + std::to_string(t.events) +
-                  ",\"rows\":" + std::to_string(t.rows.size()) +
-                  ",\"birthsEstimated\":" + std::to_string(t.births_estimated);
-  std::size_t problem_rows = 0;
-  for (const std::uint32_t k : t.kinds)
-    problem_rows += k != 0;
-  j += ",\"problemRows\":" + std::to_string(problem_rows) + ",\"problems\":[";
-  for (std::size_t k = 0; k < t.problem_kinds.size(); ++k) {
-    if (k > 0)
+  const gedcom::ReportSummary& s = t.report.summary;
+  std::string j =
+      "{\"people\":" + std::to_string(s.people) + ",\"families\":" + std::to_string(s.families) +
+      ",\"events\":" + std::to_string(s.events) + ",\"rows\":" + std::to_string(s.rows) +
+      ",\"problemRows\":" + std::to_string(s.rows_with_problems) +
+      ",\"rowsEstimated\":" + std::to_string(s.rows_estimated) +
+      ",\"birthsEstimated\":" + std::to_string(s.births_estimated) + ",\"problems\":[";
+  bool first = true;
+  for (std::size_t k = 0; k < gedcom::kProblemKinds; ++k) {
+    if (s.problems[k] == 0)
+      continue;
+    if (!first)
       j += ',';
-    j += "{\"kind\":";
-    AppendJson(j, t.problem_kinds[k]);
-    j += ",\"count\":" + std::to_string(t.problem_counts[k]) + "}";
+    first = false;
+    j += "{\"kind\":" + std::to_string(k) + ",\"text\":";
+    AppendJson(j, gedcom::kProblemTexts[k]);
+    j += ",\"count\":" + std::to_string(s.problems[k]) + "}";
+  }
+  j += "],\"warningKinds\":[";
+  first = true;
+  for (std::size_t k = 0; k < gedcom::kWarningKinds; ++k) {
+    if (s.warnings[k] == 0)
+      continue;
+    if (!first)
+      j += ',';
+    first = false;
+    j += "{\"kind\":" + std::to_string(k) + ",\"text\":";
+    AppendJson(j, gedcom::kWarningTexts[k]);
+    j += ",\"count\":" + std::to_string(s.warnings[k]) + "}";
   }
   j += "],\"warnings\":[";
-  for (std::size_t w = 0; w < t.warnings.size(); ++w) {
-    if (w > 0)
+  first = true;
+  for (const gedcom::Warning& w : t.report.warnings) {
+    if (!first)
       j += ',';
-    j += "{\"line\":" + std::to_string(t.warnings[w].first) + ",\"text\":";
-    AppendJson(j, t.warnings[w].second);
+    first = false;
+    j += "{\"line\":" + std::to_string(w.line) + ",\"text\":";
+    AppendJson(j, w.message);
     j += '}';
   }
   j += "]}";
@@ -396,12 +312,12 @@ std::string SummaryJson(const TreeRun& t) {
 // others.
 const std::vector<std::int64_t>& NumberKeys(TreeRun& t, std::size_t column) {
   std::vector<std::int64_t>& keys = t.number_keys[column];
-  if (!keys.empty() || t.rows.empty())
+  if (!keys.empty() || t.report.rows.empty())
     return keys;
   constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
-  keys.resize(t.rows.size(), kNone);
-  for (std::size_t i = 0; i < t.rows.size(); ++i) {
-    const std::string_view cell = Cell(t.rows[i], column);
+  keys.resize(t.report.rows.size(), kNone);
+  for (std::size_t i = 0; i < t.report.rows.size(); ++i) {
+    const std::string_view cell = Cell(t.report.rows[i], column);
     if (cell.empty())
       continue;
     if (column == 3 || column == 6) {
@@ -429,8 +345,8 @@ bool NumericColumn(std::size_t column) {
 void MakeOrder(TreeRun& t, int column, bool descending, std::string_view needle, int kind) {
   const std::string folded_needle = Folded(needle);
   if (!folded_needle.empty() && t.folded.empty()) {
-    t.folded.reserve(t.rows.size());
-    for (const gedcom::ReportRow& r : t.rows) {
+    t.folded.reserve(t.report.rows.size());
+    for (const gedcom::ReportRow& r : t.report.rows) {
       std::string text(r.name);
       text += '\x1f';
       text += r.id;
@@ -441,13 +357,14 @@ void MakeOrder(TreeRun& t, int column, bool descending, std::string_view needle,
   }
   t.order.clear();
   for (int pass = 0; pass < 2; ++pass) {
-    for (std::size_t i = 0; i < t.rows.size(); ++i) {
-      const bool problem = !t.rows[i].problem.empty();
+    for (std::size_t i = 0; i < t.report.rows.size(); ++i) {
+      const bool problem = !t.report.rows[i].problem.empty();
       if (problem != (pass == 0))
         continue;
       if ((kind == -2 && problem) || (kind == -3 && !problem))
         continue;
-      if (kind >= 0 && (kind >= 32 || (t.kinds[i] & (std::uint32_t{1} << kind)) == 0))
+      if (kind >= 0 && (kind >= static_cast<int>(gedcom::kProblemKinds) ||
+                        (t.kinds[i] & (std::uint32_t{1} << kind)) == 0))
         continue;
       if (!folded_needle.empty() && t.folded[i].find(folded_needle) == std::string::npos)
         continue;
@@ -469,12 +386,20 @@ void MakeOrder(TreeRun& t, int column, bool descending, std::string_view needle,
     return;
   }
   std::stable_sort(t.order.begin(), t.order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const std::string_view ca = Cell(t.rows[a], c), cb = Cell(t.rows[b], c);
+    const std::string_view ca = Cell(t.report.rows[a], c), cb = Cell(t.report.rows[b], c);
     if (ca.empty() != cb.empty())
       return cb.empty();  // empty cells last, either way
     const int order = NaturalCompare(ca, cb);
     return descending ? order > 0 : order < 0;
   });
+}
+
+// A problem of a child's birth that is about a parent's dates.
+bool AboutParents(gedcom::ProblemSet problems) {
+  using gedcom::ProblemKind;
+  return problems.Has(ProblemKind::kMotherUnder12) || problems.Has(ProblemKind::kFatherUnder12) ||
+         problems.Has(ProblemKind::kAfterMotherDeath) ||
+         problems.Has(ProblemKind::kYearAfterFatherDeath);
 }
 
 void AppendDays(std::string& j, const char* name, const Days& d) {
@@ -493,7 +418,7 @@ void AppendDays(std::string& j, const char* name, const Days& d) {
 // of the children's births).
 std::string LifeJson(const TreeRun& t, std::size_t row) {
   const std::size_t person = t.person_of[row];
-  const gedcom::Person& p = t.tree.people[person];
+  const gedcom::Person& p = t.report.tree.people[person];
   std::string j = "{\"id\":";
   AppendJson(j, p.id);
   j += ",\"name\":";
@@ -504,7 +429,7 @@ std::string LifeJson(const TreeRun& t, std::size_t row) {
   bool parent_problem = false;
   for (auto it = first; it != t.person_of.end() && *it == person; ++it) {
     const auto i = static_cast<std::size_t>(it - t.person_of.begin());
-    const gedcom::ReportRow& r = t.rows[i];
+    const gedcom::ReportRow& r = t.report.rows[i];
     if (any)
       j += ',';
     any = true;
@@ -523,14 +448,12 @@ std::string LifeJson(const TreeRun& t, std::size_t row) {
     AppendDays(j, "days", DaysOf(r.date));
     AppendDays(j, "estimate", EstimateDays(r.birth_estimated));
     j += '}';
-    for (const std::string_view k : {gedcom::kMotherUnder12, gedcom::kFatherUnder12,
-                                     gedcom::kAfterMotherDeath, gedcom::kYearAfterFatherDeath})
-      parent_problem |= r.problem.find(k) != std::string::npos;
+    parent_problem |= AboutParents(r.problems);
   }
   j += "],\"related\":[";
   any = false;
   const auto related = [&](std::string_view role, std::size_t other, std::string_view tag) {
-    const gedcom::Person& o = t.tree.people[other];
+    const gedcom::Person& o = t.report.tree.people[other];
     for (const gedcom::Event& e : o.events) {
       if (e.tag != tag || e.date.empty())
         continue;
@@ -554,16 +477,12 @@ std::string LifeJson(const TreeRun& t, std::size_t row) {
   const auto child_problem = [&](std::size_t child) {
     const auto at = std::lower_bound(t.person_of.begin(), t.person_of.end(), child);
     for (auto it = at; it != t.person_of.end() && *it == child; ++it) {
-      const std::string& problem =
-          t.rows[static_cast<std::size_t>(it - t.person_of.begin())].problem;
-      for (const std::string_view k : {gedcom::kMotherUnder12, gedcom::kFatherUnder12,
-                                       gedcom::kAfterMotherDeath, gedcom::kYearAfterFatherDeath})
-        if (problem.find(k) != std::string::npos)
-          return true;
+      if (AboutParents(t.report.rows[static_cast<std::size_t>(it - t.person_of.begin())].problems))
+        return true;
     }
     return false;
   };
-  for (const gedcom::Family& f : t.tree.families) {
+  for (const gedcom::Family& f : t.report.tree.families) {
     const bool child = std::find(f.children.begin(), f.children.end(), person) != f.children.end();
     if (child && parent_problem) {
       if (f.husband) {
@@ -592,30 +511,22 @@ using namespace orvane::web;
 
 extern "C" {
 
-// Reads and reckons a tree of `size` bytes at `data` (the glue takes them
-// over and frees them). Returns 0 for a tree, 2 for a file that is no tree
-// (`orvane_tree_message` says why), 3 when the browser's memory ran out.
+// Reads and reckons a tree of `size` bytes at `data`, which the glue frees
+// as soon as it is done with them. Returns 0 for a tree, 2 for a file that
+// is no tree (`orvane_tree_message` says why), 3 when the browser's memory
+// ran out.
 EMSCRIPTEN_KEEPALIVE int orvane_tree_read(char* data, std::size_t size) {
+  const std::unique_ptr<char, decltype(&std::free)> bytes(data, &std::free);
   run.reset();
   message.clear();
   try {
     auto t = std::make_unique<TreeRun>();
-    t->file_bytes.reset(data);
-    t->file = std::string_view(data, size);
-    data = nullptr;
-    if (!Reckon(*t))
+    if (!Reckon(*t, std::string_view(data, size)))
       return 2;
     run = std::move(t);
     return 0;
   } catch (const std::bad_alloc&) {
-    std::free(data);
-    run.reset();
     return 3;
-  } catch (const std::exception& e) {
-    std::free(data);
-    run.reset();
-    message = e.what();
-    return 2;
   }
 }
 
@@ -689,7 +600,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* orvane_tree_order_data() {
 
 // The life of the person of a row, as JSON.
 EMSCRIPTEN_KEEPALIVE const char* orvane_tree_life(int row) {
-  if (!run || row < 0 || static_cast<std::size_t>(row) >= run->rows.size())
+  if (!run || row < 0 || static_cast<std::size_t>(row) >= run->report.rows.size())
     returned = "null";
   else
     returned = LifeJson(*run, static_cast<std::size_t>(row));
