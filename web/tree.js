@@ -120,7 +120,7 @@
       finish(`${file.name} needs more memory than the browser gives the page (a tree of up to ${LIMIT_MB} MB, less when the computer is short of memory). orvane-calc gedcom reads it.`);
       return;
     }
-    show(file.name, m);
+    await show(file.name, m);
     finish(`${file.name}: ${count(m.summary.rows, "row", "rows")} reckoned.`);
   }
 
@@ -166,7 +166,7 @@
     $("TreeWarningsBox").open = warnings.length > 0 && warnings.length <= 20;
   }
 
-  function show(name, m) {
+  async function show(name, m) {
     const s = m.summary;
     report = {
       name,
@@ -194,8 +194,7 @@
     $("TreeTimelinePicture").replaceChildren();
     $("TreeResult").hidden = false;
     // The first view is the worker's too: problem rows first.
-    report.view = null;
-    refresh();
+    await refresh();
   }
 
   // -------------------------------------------------------------------
@@ -280,6 +279,10 @@
     const first = Math.max(0, Math.min(view.length - visible + 2, Math.floor((scroller.scrollTop / scrollable) * Math.max(0, view.length - visible + 2))));
     const last = Math.min(view.length, first + visible);
     const top = view.length * rowHeight <= MAX_SPACE ? first * rowHeight : scroller.scrollTop * (space / (space + headHeight));
+    const range = `${first} ${last} ${top}`;
+    if (report.drawn === range && view === report.drawnView) return;
+    report.drawn = range;
+    report.drawnView = view;
     const drawn = [];
     const before = document.createElement("tr");
     before.className = "spacer";
@@ -324,6 +327,7 @@
   async function select(row) {
     if (!report || row < 0) return;
     report.selected = row;
+    report.drawn = null;
     for (const tr of $("TreeRows").children) {
       if (tr.dataset.row === String(row)) tr.setAttribute("aria-selected", "true");
       else tr.removeAttribute("aria-selected");
@@ -549,6 +553,7 @@
       clearTimeout(resizing);
       resizing = setTimeout(() => {
         rowHeight = 0;
+        if (report) report.drawn = null;
         drawRows();
         if (report?.selected >= 0) select(report.selected);
       }, 100);
