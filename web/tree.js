@@ -272,7 +272,9 @@
     if (!report?.view) return;
     const view = report.view;
     if (rowHeight === 0) rowHeight = measureRow();
-    const visible = Math.ceil(scroller.clientHeight / rowHeight) + 2;
+    // The scroller grows with its rows up to its greatest height.
+    const height = Math.max(scroller.clientHeight, Number.parseFloat(getComputedStyle(scroller).maxHeight) || 0);
+    const visible = Math.ceil(height / rowHeight) + 2;
     const space = Math.min(view.length * rowHeight, MAX_SPACE);
     const headHeight = $("TreeHead").getBoundingClientRect().height;
     const scrollable = Math.max(1, space + headHeight - scroller.clientHeight);
@@ -312,13 +314,16 @@
     body.replaceChildren(...drawn);
   }
 
+  // A row of the table's own style, measured aside.
   function measureRow() {
-    const body = $("TreeRows");
-    const tr = document.createElement("tr");
-    for (let c = 0; c < COLUMNS.length; ++c) tr.append(document.createElement("td"));
-    tr.firstChild.textContent = "Ag";
-    body.replaceChildren(tr);
+    const table = document.createElement("table");
+    table.className = "measure";
+    table.setAttribute("aria-hidden", "true");
+    const tr = table.insertRow();
+    for (let c = 0; c < COLUMNS.length; ++c) tr.insertCell().textContent = "Ag";
+    $("TreeReport").append(table);
     const h = tr.getBoundingClientRect().height;
+    table.remove();
     return h > 0 ? h : 24;
   }
 
@@ -409,7 +414,7 @@
     const right = width - pad;
     const x = (serial) => left + ((yearOf(serial) - from) / (to - from)) * (right - left);
     const axis = line * 1.6;
-    const laneHeight = (l) => line * (l.problem ? 3.4 : l.detail ? 2.6 : 2.1);
+    const laneHeight = (l) => line * (l.problem ? 3.7 : l.detail ? 2.9 : 2.4);
     const height = axis + lanes.reduce((h, l) => h + laneHeight(l), 0) + pad;
     const root = svg("svg", { width, height, viewBox: `0 0 ${width} ${height}`, role: "img", class: "life" });
     root.append(svg("title", {}, `Time line of ${life.name} (${life.id})`));
@@ -439,7 +444,7 @@
       const h = laneHeight(l);
       const group = svg("g", { class: `lane ${l.kind}${l.problem ? " has-problem" : ""}${l.selected ? " selected" : ""}` });
       if (l.selected) group.append(svg("rect", { x: 0, y: top, width, height: h, class: "selection" }));
-      const mark = top + line * 0.55;
+      const mark = top + line * 0.6;
       // The estimated birth: a shaded span from the event's date and age.
       const [ef, el] = l.estimate;
       if (ef !== null || el !== null) {
@@ -455,7 +460,7 @@
         else group.append(svg("rect", { x: a, y: mark - line * 0.22, width: b - a, height: line * 0.44, class: "day", rx: line * 0.1 }));
         if (l.related) group.append(svg("line", { x1: a, x2: a, y1: axis, y2: height - pad / 2, class: "related-line" }));
       }
-      let text = top + line * 1.45;
+      let text = top + line * 1.75;
       group.append(svg("text", { x: left, y: text, class: "label" }, l.label + (l.detail ? "" : "")));
       if (l.detail) {
         text += line * 0.95;
@@ -469,6 +474,30 @@
       top += h;
     }
     picture.replaceChildren(root);
+    fitTexts(root, width);
+  }
+
+  // Texts that would run past the picture's edge: the years at either end
+  // are set inside it, a label too long for the width is shortened.
+  function fitTexts(root, width) {
+    for (const t of root.querySelectorAll("text")) {
+      const length = t.getComputedTextLength();
+      const x = Number(t.getAttribute("x"));
+      if (t.getAttribute("text-anchor") === "middle") {
+        if (x - length / 2 < 0) t.setAttribute("text-anchor", "start");
+        else if (x + length / 2 > width) t.setAttribute("text-anchor", "end");
+        continue;
+      }
+      if (x + length <= width) continue;
+      const full = t.textContent;
+      t.append(svg("title", {}, full));
+      let keep = Math.floor(full.length * ((width - x) / length)) - 1;
+      while (keep > 0) {
+        t.firstChild.textContent = `${full.slice(0, keep)}…`;
+        if (x + t.getComputedTextLength() <= width) break;
+        keep -= 1;
+      }
+    }
   }
 
   // -------------------------------------------------------------------
@@ -552,8 +581,12 @@
     window.addEventListener("resize", () => {
       clearTimeout(resizing);
       resizing = setTimeout(() => {
-        rowHeight = 0;
-        if (report) report.drawn = null;
+        // Rows drawn again only when the fonts made them taller or shorter.
+        const height = report?.view ? measureRow() : 0;
+        if (height !== rowHeight) {
+          rowHeight = height;
+          report.drawn = null;
+        }
         drawRows();
         if (report?.selected >= 0) select(report.selected);
       }, 100);

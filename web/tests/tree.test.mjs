@@ -115,58 +115,11 @@ const KINDS = [
   ["the age is beyond what can be reckoned", /the age '.*?' is beyond what can be reckoned/],
 ];
 
-// A small tree with something wrong at every turn: lines not of the form, a
+// A small tree (data/family.ged) with something wrong at every turn: lines not of the form, a
 // level that jumps, an unknown and a user tag, a link to nobody, a death
 // before the birth, a mother under 12, a child after the mother's death, an
 // age that disagrees, an estimated birth, a name with accents and a comma.
-const kTroubled = [
-  "0 HEAD",
-  "1 GEDC",
-  "2 VERS 5.5.1",
-  "1 CHAR UTF-8",
-  "0 @I1@ INDI",
-  "1 NAME Élise /Brontë, née Smith/",
-  "1 BIRT",
-  "2 DATE 12 MAR 1850",
-  "1 DEAT",
-  "2 DATE 1 JAN 1849",
-  "1 FAMS @F1@",
-  "this is no line",
-  "0 @I2@ INDI",
-  "1 NAME Thomas /Brontë/",
-  "1 BIRT",
-  "2 DATE 1840",
-  "1 CENS",
-  "2 DATE 6 JUN 1841",
-  "2 AGE 40y",
-  "3 _FOO bar",
-  "1 _UID 1234",
-  "1 ZZZZ unknown",
-  "1 FAMS @F1@",
-  "0 @I3@ INDI",
-  "1 NAME Kit /Brontë/",
-  "1 BIRT",
-  "2 DATE 5 JAN 1855",
-  "1 FAMC @F1@",
-  "0 @I4@ INDI",
-  "1 NAME José /García/",
-  "1 BURI",
-  "2 DATE 6 JUN 1841",
-  "2 AGE 40y",
-  "1 CENS",
-  "3 DATE 1841",
-  "0 @F1@ FAM",
-  "1 HUSB @I2@",
-  "1 WIFE @I1@",
-  "1 CHIL @I3@",
-  "1 CHIL @I9@",
-  "1 MARR",
-  "2 DATE 10 MAR 1860",
-  "2 WIFE",
-  "3 AGE 25y",
-  "0 TRLR",
-  "",
-].join("\n");
+const kTroubled = readFileSync(join(root, "web/tests/data/family.ged"), "utf8");
 
 // A page whose downloads go to a folder of their own.
 async function treePage(options = {}) {
