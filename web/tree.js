@@ -211,6 +211,7 @@
         button.type = "button";
         button.textContent = name;
         button.dataset.column = String(c);
+        button.dataset.tabStop = "";
         button.title = `Sort by ${name}`;
         th.append(button);
         return th;

@@ -424,6 +424,39 @@ describe("the table", () => {
   });
 });
 
+describe("the keyboard", () => {
+  test("Tab reaches every control of the tree; arrows in the table move the selection and the time line", async () => {
+    const path = inputFile("family.ged", Buffer.from(kTroubled));
+    const rows = parseCsv(calc(path).csv.toString("utf8"));
+    const opened = await treePage();
+    const { page } = opened;
+    try {
+      await choose(page, path);
+      await page.focus("#BatchInput");
+      const seen = [];
+      for (let i = 0; i < 15; ++i) {
+        await page.keyboard.press("Tab");
+        seen.push(await page.evaluate(() => document.activeElement.id || document.activeElement.textContent));
+      }
+      assert.deepEqual(seen, ["TreeInput", "TreeReportCsv", "TreeAnnotated", "TreeFilter", "TreeKind", "TreeReport", ...COLUMNS, "Birth"]);
+      await page.focus("#TreeReport");
+      const order = await view(page);
+      for (const [key, at] of [["ArrowDown", 0], ["ArrowDown", 1], ["ArrowDown", 2], ["ArrowUp", 1]]) {
+        await page.keyboard.press(key);
+        await page.waitForFunction((r) => document.querySelector("#TreeRows tr[aria-selected]")?.dataset.row === String(r), { timeout: 5000 }, order[at]);
+        const person = rows[order[at]];
+        await page.waitForFunction((caption) => document.getElementById("TreeTimelineCaption").textContent === caption, { timeout: 5000 }, `The life of ${person.name} (${person.id})`);
+      }
+      // A header sorts by Enter as by a click.
+      const byName = [...order].sort((a, b) => (rows[a].name < rows[b].name ? -1 : rows[a].name > rows[b].name ? 1 : 0));
+      await page.focus('#TreeHead button[data-column="1"]');
+      assert.deepEqual(await viewAfter(page, () => page.keyboard.press("Enter")), byName);
+    } finally {
+      await close(opened);
+    }
+  });
+});
+
 describe("the time line", () => {
   test("a row's person: the events with their ages, the problem, the mother's death it is about", async () => {
     const path = inputFile("troubled.ged", Buffer.from(kTroubled));
