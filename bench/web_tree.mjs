@@ -65,9 +65,11 @@ try {
       { timeout: 600000, polling: 5 },
     );
     const ms = performance.now() - start;
-    await page.waitForFunction(() => !document.getElementById("TreeInput").disabled, { timeout: 600000 });
+    await page.waitForFunction(() => !document.getElementById("TreeInput").disabled, { timeout: 600000, polling: 5 });
+    downloads = performance.now() - start;
     return ms;
   };
+  let downloads = 0;
   // A change of the view until the table shows it.
   const viewChange = async (act) => {
     await page.evaluate(() => (document.getElementById("TreeShown").dataset.bench = document.getElementById("TreeShown").textContent + "|" + Math.random()));
@@ -84,12 +86,19 @@ try {
   const tree = generate(people, "tree.ged");
   const mb = (statSync(tree).size / 1e6).toFixed(0);
   let best = Infinity;
-  for (let run = 0; run < 3; ++run) best = Math.min(best, await shown(tree));
+  let bestDownloads = Infinity;
+  for (let run = 0; run < 3; ++run) {
+    best = Math.min(best, await shown(tree));
+    bestDownloads = Math.min(bestDownloads, downloads);
+  }
   const summary = await page.$eval("#TreeSummary", (e) => e.textContent);
   console.log(`web_tree: ${people} people, ${mb} MB; fastest of 3 runs; the page says "${summary.slice(0, 120)}…"`);
   const cli = native(tree);
   console.log(
     `| The page's tree: ${people.toLocaleString("en-US")} people (${mb} MB) chosen through TreeInput until the summary and the first rows show | ${seconds(best)} | ${seconds(cli)}, orvane-calc gedcom (all cores) on the same file | ${(best / cli).toFixed(2)} | < 3 s: ${met(best < 3000)} |`,
+  );
+  console.log(
+    `| The page's tree: the same until both downloads are offered | ${seconds(bestDownloads)} | ${seconds(cli)}, as above | ${(bestDownloads / cli).toFixed(2)} | – |`,
   );
 
   const big = generate(millionPeople, "big.ged");

@@ -63,7 +63,7 @@
     e.preventDefault();
     worker.terminate();
     worker = null;
-    for (const resolve of waiting.values()) resolve({ type: "done", status: 3, failed: true, message: e.message });
+    for (const resolve of waiting.values()) resolve({ status: 3, failed: true, message: e.message });
     waiting.clear();
   }
 
@@ -116,11 +116,23 @@
       finish(`${file.name} is no GEDCOM family tree: ${m.message}.`);
       return;
     }
+    const tooLarge = `${file.name} needs more memory than the browser gives the page (a tree of up to ${LIMIT_MB} MB, less when the computer is short of memory). orvane-calc gedcom reads it.`;
     if (m.status !== 0) {
-      finish(`${file.name} needs more memory than the browser gives the page (a tree of up to ${LIMIT_MB} MB, less when the computer is short of memory). orvane-calc gedcom reads it.`);
+      finish(tooLarge);
       return;
     }
+    // The table first; the downloads while it is looked at.
     await show(file.name, m);
+    $("TreeMessage").textContent = `${file.name}: ${count(m.summary.rows, "row", "rows")} reckoned; making the downloads…`;
+    const d = await ask({ type: "render" });
+    if (d.status !== 0) {
+      withdraw();
+      finish(tooLarge);
+      return;
+    }
+    offer("TreeReportCsv", d.csv, `${stem(file.name)}-report.csv`, "the report");
+    offer("TreeAnnotated", d.annotated, `${stem(file.name)}-annotated.ged`, "the annotated tree");
+    $("TreeDownloads").hidden = false;
     finish(`${file.name}: ${count(m.summary.rows, "row", "rows")} reckoned.`);
   }
 
@@ -180,8 +192,7 @@
       decoder: new TextDecoder(),
     };
     $("TreeSummary").textContent = summaryText(s);
-    offer("TreeReportCsv", m.csv, `${stem(name)}-report.csv`, "the report");
-    offer("TreeAnnotated", m.annotated, `${stem(name)}-annotated.ged`, "the annotated tree");
+    $("TreeDownloads").hidden = true;
     const kind = $("TreeKind");
     const options = [new Option("all rows", "-1"), new Option("rows without a problem", "-2")];
     if (s.problemRows > 0) options.splice(1, 0, new Option("any problem", "-3"));

@@ -169,6 +169,9 @@ int NaturalCompare(std::string_view a, std::string_view b) {
 
 // One tree read in the worker, with what the page has asked of it so far.
 struct TreeRun {
+  // The file's bytes, kept for the annotated copy.
+  std::unique_ptr<char, decltype(&std::free)> file{nullptr, &std::free};
+  std::size_t file_size = 0;
   gedcom::Report report;
   std::vector<std::size_t> person_of;  // the person of each row
   std::vector<std::uint32_t> kinds;    // the problem kinds of each row, a bit for each
@@ -207,7 +210,7 @@ std::string_view Cell(const gedcom::ReportRow& r, std::size_t column) {
   }
 }
 
-// Reads and reckons the tree of `bytes` and renders its downloads. Returns
+// Reads and reckons the tree of `bytes` and lays out its cells. Returns
 // false with `message` for a file that is no tree.
 bool Reckon(TreeRun& t, std::string_view bytes) {
   gedcom::ReportSettings settings;
@@ -253,9 +256,6 @@ bool Reckon(TreeRun& t, std::string_view bytes) {
   }
   t.edges.push_back(static_cast<std::uint32_t>(t.cells.size()));
 
-  // The two downloads, as orvane-calc gedcom writes them.
-  t.csv = gedcom::ReportCsv(t.report, ',');
-  t.annotated = gedcom::AnnotatedCopy(bytes, t.report);
   return true;
 }
 
@@ -511,21 +511,42 @@ using namespace orvane::web;
 
 extern "C" {
 
-// Reads and reckons a tree of `size` bytes at `data`, which the glue frees
-// as soon as it is done with them. Returns 0 for a tree, 2 for a file that
-// is no tree (`orvane_tree_message` says why), 3 when the browser's memory
-// ran out.
+// Reads and reckons a tree of `size` bytes at `data`, which the glue takes
+// over and frees. Returns 0 for a tree, 2 for a file that is no tree
+// (`orvane_tree_message` says why), 3 when the browser's memory ran out.
+// The summary and the cells are then to be had; the downloads after
+// `orvane_tree_render`.
 EMSCRIPTEN_KEEPALIVE int orvane_tree_read(char* data, std::size_t size) {
-  const std::unique_ptr<char, decltype(&std::free)> bytes(data, &std::free);
+  std::unique_ptr<char, decltype(&std::free)> bytes(data, &std::free);
   run.reset();
   message.clear();
   try {
     auto t = std::make_unique<TreeRun>();
+    t->file = std::move(bytes);
+    t->file_size = size;
     if (!Reckon(*t, std::string_view(data, size)))
       return 2;
     run = std::move(t);
     return 0;
   } catch (const std::bad_alloc&) {
+    return 3;
+  }
+}
+
+// The two downloads, as orvane-calc gedcom writes them; the file's bytes
+// are let go. Returns 0, or 3 when the browser's memory ran out.
+EMSCRIPTEN_KEEPALIVE int orvane_tree_render() {
+  if (!run)
+    return 3;
+  try {
+    run->csv = gedcom::ReportCsv(run->report, ',');
+    run->annotated =
+        gedcom::AnnotatedCopy(std::string_view(run->file.get(), run->file_size), run->report);
+    run->file.reset();
+    return 0;
+  } catch (const std::bad_alloc&) {
+    std::string().swap(run->csv);
+    std::string().swap(run->annotated);
     return 3;
   }
 }
@@ -570,14 +591,19 @@ EMSCRIPTEN_KEEPALIVE const char* orvane_tree_annotated() {
 EMSCRIPTEN_KEEPALIVE std::size_t orvane_tree_annotated_size() {
   return run ? run->annotated.size() : 0;
 }
-// The downloads are the page's once it has its copies.
+// The cells are the page's once it has its copy.
+EMSCRIPTEN_KEEPALIVE void orvane_tree_release_cells() {
+  if (!run)
+    return;
+  std::string().swap(run->cells);
+  std::vector<std::uint32_t>().swap(run->edges);
+}
+// The downloads likewise.
 EMSCRIPTEN_KEEPALIVE void orvane_tree_release_downloads() {
   if (!run)
     return;
   std::string().swap(run->csv);
   std::string().swap(run->annotated);
-  std::string().swap(run->cells);
-  std::vector<std::uint32_t>().swap(run->edges);
 }
 
 // A view of the rows (see MakeOrder); returns the number of rows in it,

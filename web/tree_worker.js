@@ -1,8 +1,9 @@
 // The tree worker: runs after the compiled core in a worker of its own. It
 // takes a GEDCOM file's bytes, has the core read and reckon the tree, and
-// hands back the summary, the table's cells and the two downloads, with the
-// progress on the way; it keeps the report for the page's later questions:
-// the order of a sorted and filtered view, and the life of one person.
+// hands back the summary and the table's cells, with the progress on the
+// way, then the two downloads; it keeps the report for the page's later
+// questions: the order of a sorted and filtered view, and the life of one
+// person.
 "use strict";
 const treeCoreReady = new Promise((resolve) =>
   resolve(
@@ -22,21 +23,28 @@ const copyOut = (core, type, at, count) => {
 function read(core, buffer) {
   const data = new Uint8Array(buffer);
   const at = core._malloc(Math.max(1, data.length));
-  if (at === 0) return { type: "done", status: 3 };
+  if (at === 0) return { type: "read", status: 3 };
   core.HEAPU8.set(data, at);
   // The core takes the bytes over and frees them.
   const status = core._orvane_tree_read(at, data.length);
-  if (status !== 0) return { type: "done", status, message: core.UTF8ToString(core._orvane_tree_message()) };
+  if (status !== 0) return { type: "read", status, message: core.UTF8ToString(core._orvane_tree_message()) };
   const summary = JSON.parse(core.UTF8ToString(core._orvane_tree_summary()));
-  const rows = summary.rows;
   const cells = copyOut(core, Uint8Array, core._orvane_tree_cells(), core._orvane_tree_cells_size());
   const edges = copyOut(core, Uint32Array, core._orvane_tree_edges(), core._orvane_tree_edges_count());
-  const kinds = copyOut(core, Uint32Array, core._orvane_tree_kinds(), rows);
-  const csv = new Blob([core.HEAPU8.subarray(core._orvane_tree_csv(), core._orvane_tree_csv() + core._orvane_tree_csv_size())], { type: "text/csv" });
-  const annotatedAt = core._orvane_tree_annotated();
-  const annotated = new Blob([core.HEAPU8.subarray(annotatedAt, annotatedAt + core._orvane_tree_annotated_size())], { type: "text/plain" });
+  const kinds = copyOut(core, Uint32Array, core._orvane_tree_kinds(), summary.rows);
+  core._orvane_tree_release_cells();
+  return { type: "read", status, summary, cells, edges, kinds, transfer: [cells.buffer, edges.buffer, kinds.buffer] };
+}
+
+// The downloads, once the table is shown.
+function render(core) {
+  const status = core._orvane_tree_render();
+  if (status !== 0) return { type: "render", status };
+  const blob = (at, size, type) => new Blob([core.HEAPU8.subarray(at, at + size)], { type });
+  const csv = blob(core._orvane_tree_csv(), core._orvane_tree_csv_size(), "text/csv");
+  const annotated = blob(core._orvane_tree_annotated(), core._orvane_tree_annotated_size(), "text/plain");
   core._orvane_tree_release_downloads();
-  return { type: "done", status, summary, cells, edges, kinds, csv, annotated, transfer: [cells.buffer, edges.buffer, kinds.buffer] };
+  return { type: "render", status, csv, annotated };
 }
 
 function order(core, { column, descending, needle, kind }) {
@@ -60,11 +68,12 @@ self.onmessage = async (event) => {
   let reply;
   try {
     if (m.type === "read") reply = read(core, m.bytes);
+    else if (m.type === "render") reply = render(core);
     else if (m.type === "order") reply = order(core, m);
     else if (m.type === "life") reply = { type: "life", row: m.row, life: JSON.parse(core.UTF8ToString(core._orvane_tree_life(m.row))) };
   } catch (error) {
     // The core's memory could not grow for a copy: as the core's own case.
-    reply = { type: m.type === "read" ? "done" : m.type, status: 3, failed: true, message: String(error) };
+    reply = { type: m.type, status: 3, failed: true, message: String(error) };
   }
   reply.serial = m.serial;
   const transfer = reply.transfer ?? [];
