@@ -72,14 +72,10 @@ try {
   let downloads = 0;
   // A change of the view until the table shows it.
   const viewChange = async (act) => {
-    await page.evaluate(() => (document.getElementById("TreeShown").dataset.bench = document.getElementById("TreeShown").textContent + "|" + Math.random()));
-    const before = await page.evaluate(() => window.orvaneTree.view());
+    const before = await page.evaluate(() => window.orvaneTree.viewsMade());
     const start = performance.now();
     await act();
-    await page.waitForFunction((n) => {
-      const v = window.orvaneTree.view();
-      return v && (v.length !== n.length || v[0] !== n[0] || v[1] !== n[1]);
-    }, { timeout: 600000, polling: 5 }, { length: before.length, 0: before[0], 1: before[1] });
+    await page.waitForFunction((b) => window.orvaneTree.viewsMade() > b, { timeout: 600000, polling: 5 }, before);
     return performance.now() - start;
   };
 
@@ -133,7 +129,7 @@ try {
   const drawn = await page.$$eval("#TreeRows tr[data-row]", (trs) => trs.length);
   console.log(`web_tree: after the jump, ${drawn} rows drawn`);
   console.log(`| The page's table at ${rows.toLocaleString("en-US")} rows: sorted by name (the worker's sort until the table shows it) | ${seconds(sort)} | – | – | < 3 s: ${met(sort < 3000)} |`);
-  console.log(`| The page's table at ${rows.toLocaleString("en-US")} rows: filtered by a name | ${seconds(filter)} | – | – | < 1 s: ${met(filter < 1000)} |`);
+  console.log(`| The page's table at ${rows.toLocaleString("en-US")} rows: filtered by a name (with the filter's pause of 150 ms after a key) | ${seconds(filter)} | – | – | < 1 s: ${met(filter < 1000)} |`);
   console.log(`| The page's table at ${rows.toLocaleString("en-US")} rows: a jump to the middle, two frames until drawn (${drawn} rows drawn) | ${jump.toFixed(1)} ms | 33.3 ms, two frames at 60 Hz | ${(jump / 33.3).toFixed(2)} | < 100 ms: ${met(jump < 100)} |`);
   await context.close();
 } finally {

@@ -241,6 +241,7 @@
   }
 
   let asked = 0;
+  let viewsMade = 0;
   async function refresh() {
     if (!report) return;
     const mine = ++asked;
@@ -259,6 +260,7 @@
     }
     const rows = m.rows;
     shown.view = rows;
+    ++viewsMade;
     const total = shown.summary.rows;
     $("TreeShown").textContent = rows.length === total ? `${count(total, "row", "rows")}` : `${number.format(rows.length)} of ${count(total, "row", "rows")}`;
     $("TreeTable").setAttribute("aria-rowcount", String(rows.length + 1));
@@ -606,9 +608,11 @@
     input.disabled = false;
   }
 
-  // What the page's tests read: the row numbers of the view, in order.
+  // What the page's tests read: the row numbers of the view in its order,
+  // and how many views have been shown.
   window.orvaneTree = {
     view: () => (report?.view ? [...report.view] : null),
+    viewsMade: () => viewsMade,
     cell: (row, column) => cell(row, column),
     limit: LIMIT,
   };

@@ -62,34 +62,61 @@ void AppendJson(std::string& out, std::string_view text) {
   out += '"';
 }
 
-// Text folded for a filter that ignores case: ASCII and the letters of
-// Latin-1 and Latin Extended-A (two-byte UTF-8), which cover the names of
-// most trees; other characters are kept as they are.
+// Text folded for a filter and a sort that ignore case and accents: ASCII
+// letters in small letters, and the letters of Latin-1 and Latin Extended-A
+// (two bytes of UTF-8), which cover the names of most trees, as their plain
+// letters ("Élise" "elise", "Søren" "soren", "Straße" "strasse", "Œ" "oe");
+// other characters are kept as they are.
+//
+// The plain letters of U+00C0 to U+00FF and of U+0100 to U+017F; "*" keeps
+// the character, and A, T, S, I and O stand for ae, th, ss, ij and oe.
+constexpr std::string_view kLatin1Plain =
+    "aaaaaaAceeeeiiiidnooooo*ouuuuyTSaaaaaaAceeeeiiiidnooooo*ouuuuyTy";
+constexpr std::string_view kExtendedAPlain =
+    "aaaaaaccccccccddddeeeeeeeeeegggggggghhhhiiiiiiiiiiIIjjkkkllllllllllnnnnnnnnnooooooOOrrrrrr"
+    "ssssssssttttttuuuuuuuuuuuuwwyyyzzzzzzs";
+static_assert(kLatin1Plain.size() == 64 && kExtendedAPlain.size() == 128);
+
 std::string Folded(std::string_view text) {
-  std::string out(text);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    auto c = static_cast<unsigned char>(out[i]);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
     if (c >= 'A' && c <= 'Z') {
-      out[i] = static_cast<char>(c | 0x20);
-    } else if (c == 0xc3 && i + 1 < out.size()) {
-      auto n = static_cast<unsigned char>(out[i + 1]);
-      if (n >= 0x80 && n <= 0x9e && n != 0x97)  // À..Þ but ×
-        out[i + 1] = static_cast<char>(n + 0x20);
-      ++i;
-    } else if ((c == 0xc4 || c == 0xc5) && i + 1 < out.size()) {
-      // Ā..ž: capitals at even code points, but for Ĳ..ĸ and Ĺ..ň, odd.
-      auto n = static_cast<unsigned char>(out[i + 1]);
-      const unsigned code = ((c & 0x1fu) << 6) | (n & 0x3fu);
-      const bool odd_capitals =
-          (code >= 0x139 && code <= 0x148) || (code >= 0x179 && code <= 0x17e);
-      const bool capital = odd_capitals ? (code & 1) == 1 : (code & 1) == 0 && code != 0x138;
-      if (capital && code != 0x130 && code < 0x17f) {
-        const unsigned lower = code + 1;
-        out[i] = static_cast<char>(0xc0 | (lower >> 6));
-        out[i + 1] = static_cast<char>(0x80 | (lower & 0x3f));
-      }
-      ++i;
+      out += static_cast<char>(c | 0x20);
+      continue;
     }
+    if (c < 0xc3 || c > 0xc5 || i + 1 >= text.size() ||
+        (static_cast<unsigned char>(text[i + 1]) & 0xc0) != 0x80) {
+      out += text[i];
+      continue;
+    }
+    const unsigned code = ((c & 0x1fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3fu);
+    const char plain = code < 0x100 ? (code >= 0xc0 ? kLatin1Plain[code - 0xc0] : '*')
+                                    : kExtendedAPlain[code - 0x100];
+    switch (plain) {
+      case '*':
+        out += text.substr(i, 2);
+        break;
+      case 'A':
+        out += "ae";
+        break;
+      case 'T':
+        out += "th";
+        break;
+      case 'S':
+        out += "ss";
+        break;
+      case 'I':
+        out += "ij";
+        break;
+      case 'O':
+        out += "oe";
+        break;
+      default:
+        out += plain;
+    }
+    ++i;
   }
   return out;
 }
@@ -181,6 +208,7 @@ struct TreeRun {
   std::vector<std::uint32_t> order;  // the last view asked for
   // Sort keys of a column, made when it is first sorted by.
   std::vector<std::vector<std::int64_t>> number_keys{kColumnCount};
+  std::vector<std::vector<std::string>> text_keys{kColumnCount};  // folded, as Folded makes them
   std::vector<std::string> folded;  // name, id and problem of each row, folded, with U+001F between
 };
 static_assert(gedcom::kProblemKinds <= 32);
@@ -338,10 +366,11 @@ bool NumericColumn(std::size_t column) {
 }
 
 // The view: rows that hold `needle` (folded) in their name, id or problem
-// and have a problem of kind `kind` (-1 any row, -2 no problem at all,
-// -3 any problem), problem
-// rows first in file order, or sorted by `column` (-1 none), each sort
-// stable on that order.
+// and have a problem of kind `kind` (-1 any row, -2 no problem at all, -3
+// any problem), problem rows first in file order, or sorted by `column` (-1
+// none), each sort stable on that order: texts folded, their digits as
+// numbers ("I2" before "I10"), the dates in time, the ages by the youngest
+// they allow, empty cells last either way.
 void MakeOrder(TreeRun& t, int column, bool descending, std::string_view needle, int kind) {
   const std::string folded_needle = Folded(needle);
   if (!folded_needle.empty() && t.folded.empty()) {
@@ -385,11 +414,19 @@ void MakeOrder(TreeRun& t, int column, bool descending, std::string_view needle,
     });
     return;
   }
+  std::vector<std::string>& keys = t.text_keys[c];
+  if (keys.empty()) {
+    keys.reserve(t.report.rows.size());
+    for (const gedcom::ReportRow& r : t.report.rows)
+      keys.push_back(Folded(Cell(r, c)));
+  }
   std::stable_sort(t.order.begin(), t.order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const std::string_view ca = Cell(t.report.rows[a], c), cb = Cell(t.report.rows[b], c);
-    if (ca.empty() != cb.empty())
-      return cb.empty();  // empty cells last, either way
-    const int order = NaturalCompare(ca, cb);
+    const std::string_view ka = keys[a], kb = keys[b];
+    if (ka.empty() != kb.empty())
+      return kb.empty();  // empty cells last, either way
+    int order = NaturalCompare(ka, kb);
+    if (order == 0)
+      order = NaturalCompare(Cell(t.report.rows[a], c), Cell(t.report.rows[b], c));
     return descending ? order > 0 : order < 0;
   });
 }

@@ -121,6 +121,9 @@ const KINDS = [
 // age that disagrees, an estimated birth, a name with accents and a comma.
 const kTroubled = readFileSync(join(root, "web/tests/data/family.ged"), "utf8");
 
+// Text without case or accents, as the filter and the sort see it.
+const fold = (text) => text.normalize("NFD").replace(/\p{M}/gu, "").toLowerCase();
+
 // A page whose downloads go to a folder of their own.
 async function treePage(options = {}) {
   const opened = await openPage(browser, options);
@@ -185,11 +188,11 @@ const drawnRows = (page) =>
   page.$$eval("#TreeRows tr[data-row]", (trs) => trs.map((tr) => ({ row: Number(tr.dataset.row), cells: [...tr.cells].map((td) => td.textContent) })));
 const view = (page) => page.evaluate(() => window.orvaneTree.view());
 
-// Waits until the view differs from `before`.
+// The view the table shows once `act` has asked for a new one.
 async function viewAfter(page, act) {
-  const before = JSON.stringify(await view(page));
+  const before = await page.evaluate(() => window.orvaneTree.viewsMade());
   await act();
-  await page.waitForFunction((b) => JSON.stringify(window.orvaneTree.view()) !== b, { timeout: 30000 }, before);
+  await page.waitForFunction((b) => window.orvaneTree.viewsMade() > b, { timeout: 30000 }, before);
   return view(page);
 }
 
@@ -334,7 +337,7 @@ describe("the table", () => {
           ),
         );
       const all = rows.map((_, i) => i);
-      const holding = (needle, among = rows) => problemsFirst(among, among.map((_, i) => i).filter((i) => [among[i].name, among[i].id, among[i].problem].some((t) => t.toLowerCase().includes(needle))));
+      const holding = (needle, among = rows) => problemsFirst(among, among.map((_, i) => i).filter((i) => [among[i].name, among[i].id, among[i].problem].some((t) => fold(t).includes(needle))));
       for (const [typed, needle] of [
         ["STUART", "stuart"],
         ["i12", "i12"],
@@ -365,14 +368,16 @@ describe("the table", () => {
       assert.ok(both.length > 0);
       assert.deepEqual(await filter("Romanov"), both);
 
-      // Accented capitals match their small letters, and the other way.
+      // Accented capitals match their small letters, and letters match with
+      // or without their accents.
       const troubled = inputFile("troubled.ged", Buffer.from(kTroubled));
       const small = parseCsv(calc(troubled).csv.toString("utf8"));
       await choose(page, troubled);
       for (const [typed, needle] of [
-        ["BRONTË", "brontë"],
-        ["élise", "élise"],
-        ["JOSÉ GARCÍA", "josé garcía"],
+        ["BRONTË", "bronte"],
+        ["bronte", "bronte"],
+        ["élise", "elise"],
+        ["JOSE GARCÍA", "jose garcia"],
       ]) {
         const expected = holding(needle, small);
         assert.ok(expected.length > 0 && expected.length < small.length, typed);
@@ -448,7 +453,9 @@ describe("the keyboard", () => {
         await page.waitForFunction((caption) => document.getElementById("TreeTimelineCaption").textContent === caption, { timeout: 5000 }, `The life of ${person.name} (${person.id})`);
       }
       // A header sorts by Enter as by a click.
-      const byName = [...order].sort((a, b) => (rows[a].name < rows[b].name ? -1 : rows[a].name > rows[b].name ? 1 : 0));
+      // Élise between the D's and the F's, not after Thomas.
+      const byName = [...order].sort((a, b) => (fold(rows[a].name) < fold(rows[b].name) ? -1 : fold(rows[a].name) > fold(rows[b].name) ? 1 : 0));
+      assert.deepEqual(byName.map((i) => rows[i].name.split(" ")[0]), ["Élise", "Élise", "Élise", "José", "Kit", "Thomas", "Thomas", "Thomas"]);
       await page.focus('#TreeHead button[data-column="1"]');
       assert.deepEqual(await viewAfter(page, () => page.keyboard.press("Enter")), byName);
     } finally {
