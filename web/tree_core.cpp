@@ -77,9 +77,7 @@ constexpr std::string_view kExtendedAPlain =
     "ssssssssttttttuuuuuuuuuuuuwwyyyzzzzzzs";
 static_assert(kLatin1Plain.size() == 64 && kExtendedAPlain.size() == 128);
 
-std::string Folded(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+void AppendFolded(std::string_view text, std::string& out) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c >= 'A' && c <= 'Z') {
@@ -118,6 +116,12 @@ std::string Folded(std::string_view text) {
     }
     ++i;
   }
+}
+
+std::string Folded(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendFolded(text, out);
   return out;
 }
 
@@ -162,8 +166,20 @@ std::optional<std::int64_t> AgeKey(std::string_view text) {
 // "I2" before "I10": a text split into its runs of digits and the rest,
 // the digits compared as numbers.
 int NaturalCompare(std::string_view a, std::string_view b) {
-  std::size_t i = 0, j = 0;
+  // Most texts differ before any digit: compared as bytes at once.
   const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const std::size_t common = std::min(a.size(), b.size());
+  std::size_t m = 0;
+  while (m < common && a[m] == b[m])
+    ++m;
+  const bool digits_near =
+      (m > 0 && digit(a[m - 1])) || (m < a.size() && digit(a[m])) || (m < b.size() && digit(b[m]));
+  if (!digits_near) {
+    if (m == common)
+      return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    return static_cast<unsigned char>(a[m]) < static_cast<unsigned char>(b[m]) ? -1 : 1;
+  }
+  std::size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
     if (digit(a[i]) && digit(b[j])) {
       std::size_t ie = i, je = j;
@@ -208,8 +224,7 @@ struct TreeRun {
   std::vector<std::uint32_t> order;  // the last view asked for
   // Sort keys of a column, made when it is first sorted by.
   std::vector<std::vector<std::int64_t>> number_keys{kColumnCount};
-  std::vector<std::vector<std::string>> text_keys{kColumnCount};  // folded, as Folded makes them
-  std::vector<std::string> folded;  // name, id and problem of each row, folded, with U+001F between
+  std::vector<std::vector<std::uint32_t>> text_ranks{kColumnCount};  // see TextRanks
 };
 static_assert(gedcom::kProblemKinds <= 32);
 
@@ -361,6 +376,38 @@ const std::vector<std::int64_t>& NumberKeys(TreeRun& t, std::size_t column) {
   return keys;
 }
 
+// The place of each row's cell among all the column's cells, made when the
+// column is first sorted by: texts compared folded, their digits as numbers,
+// then as written; equal cells share a place, empty ones are last.
+const std::vector<std::uint32_t>& TextRanks(TreeRun& t, std::size_t column) {
+  std::vector<std::uint32_t>& ranks = t.text_ranks[column];
+  const std::vector<gedcom::ReportRow>& rows = t.report.rows;
+  if (!ranks.empty() || rows.empty())
+    return ranks;
+  std::vector<std::string> keys;
+  keys.reserve(rows.size());
+  for (const gedcom::ReportRow& r : rows)
+    keys.push_back(Folded(Cell(r, column)));
+  std::vector<std::uint32_t> all(rows.size());
+  for (std::size_t i = 0; i < all.size(); ++i)
+    all[i] = static_cast<std::uint32_t>(i);
+  const auto compare = [&](std::uint32_t a, std::uint32_t b) {
+    const int order = NaturalCompare(keys[a], keys[b]);
+    return order != 0 ? order : NaturalCompare(Cell(rows[a], column), Cell(rows[b], column));
+  };
+  std::sort(all.begin(), all.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return compare(a, b) < 0; });
+  ranks.assign(rows.size(), std::numeric_limits<std::uint32_t>::max());
+  std::uint32_t rank = 0;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (i > 0 && compare(all[i - 1], all[i]) != 0)
+      ++rank;
+    if (!keys[all[i]].empty())
+      ranks[all[i]] = rank;
+  }
+  return ranks;
+}
+
 bool NumericColumn(std::size_t column) {
   return column == 3 || column == 4 || column == 5 || column == 6;
 }
@@ -373,21 +420,12 @@ bool NumericColumn(std::size_t column) {
 // they allow, empty cells last either way.
 void MakeOrder(TreeRun& t, int column, bool descending, std::string_view needle, int kind) {
   const std::string folded_needle = Folded(needle);
-  if (!folded_needle.empty() && t.folded.empty()) {
-    t.folded.reserve(t.report.rows.size());
-    for (const gedcom::ReportRow& r : t.report.rows) {
-      std::string text(r.name);
-      text += '\x1f';
-      text += r.id;
-      text += '\x1f';
-      text += r.problem;
-      t.folded.push_back(Folded(text));
-    }
-  }
+  std::string haystack;  // one row's name, id and problem, folded
   t.order.clear();
   for (int pass = 0; pass < 2; ++pass) {
     for (std::size_t i = 0; i < t.report.rows.size(); ++i) {
-      const bool problem = !t.report.rows[i].problem.empty();
+      const gedcom::ReportRow& r = t.report.rows[i];
+      const bool problem = !r.problem.empty();
       if (problem != (pass == 0))
         continue;
       if ((kind == -2 && problem) || (kind == -3 && !problem))
@@ -395,8 +433,16 @@ void MakeOrder(TreeRun& t, int column, bool descending, std::string_view needle,
       if (kind >= 0 && (kind >= static_cast<int>(gedcom::kProblemKinds) ||
                         (t.kinds[i] & (std::uint32_t{1} << kind)) == 0))
         continue;
-      if (!folded_needle.empty() && t.folded[i].find(folded_needle) == std::string::npos)
-        continue;
+      if (!folded_needle.empty()) {
+        haystack.clear();
+        AppendFolded(r.name, haystack);
+        haystack += '\x1f';
+        AppendFolded(r.id, haystack);
+        haystack += '\x1f';
+        AppendFolded(r.problem, haystack);
+        if (haystack.find(folded_needle) == std::string::npos)
+          continue;
+      }
       t.order.push_back(static_cast<std::uint32_t>(i));
     }
   }
@@ -414,20 +460,13 @@ void MakeOrder(TreeRun& t, int column, bool descending, std::string_view needle,
     });
     return;
   }
-  std::vector<std::string>& keys = t.text_keys[c];
-  if (keys.empty()) {
-    keys.reserve(t.report.rows.size());
-    for (const gedcom::ReportRow& r : t.report.rows)
-      keys.push_back(Folded(Cell(r, c)));
-  }
+  const std::vector<std::uint32_t>& ranks = TextRanks(t, c);
+  constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
   std::stable_sort(t.order.begin(), t.order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const std::string_view ka = keys[a], kb = keys[b];
-    if (ka.empty() != kb.empty())
-      return kb.empty();  // empty cells last, either way
-    int order = NaturalCompare(ka, kb);
-    if (order == 0)
-      order = NaturalCompare(Cell(t.report.rows[a], c), Cell(t.report.rows[b], c));
-    return descending ? order > 0 : order < 0;
+    const std::uint32_t ra = ranks[a], rb = ranks[b];
+    if (ra == kEmpty || rb == kEmpty)
+      return rb == kEmpty && ra != kEmpty;  // empty cells last, either way
+    return descending ? rb < ra : ra < rb;
   });
 }
 
