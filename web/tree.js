@@ -316,6 +316,8 @@
         const td = document.createElement("td");
         td.className = `c${c}`;
         td.textContent = cell(r, c);
+        // The whole text where a narrow column may cut it.
+        if (c === 1 || c >= 5) td.title = td.textContent;
         tr.append(td);
       }
       drawn.push(tr);

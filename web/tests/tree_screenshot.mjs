@@ -17,7 +17,7 @@ try {
   ];
   for (const [scheme, file, fontSize] of looks) {
     const { page, context } = await openPage(browser, { colorScheme: scheme });
-    await page.setViewport({ width: 1000, height: 2400 });
+    await page.setViewport({ width: 1400, height: 2400 });
     if (fontSize !== 16) {
       // The reader's own font size: the page's rem and em follow it.
       await page.addStyleTag({ content: `:root { font-size: ${fontSize}px !important; }` }).catch(() => {});
@@ -31,9 +31,11 @@ try {
     await page.click(`#TreeRows tr[data-row="${kit}"]`);
     await page.waitForFunction(() => document.getElementById("TreeTimelineCaption").textContent.includes("Kit"));
     await page.$eval("#TreeWarningsBox", (d) => (d.open = true));
+    // The section, and the report and time line that are wider than it.
     const clip = await page.$eval("#Tree", (e) => {
       const r = e.getBoundingClientRect();
-      return { x: r.left + scrollX - 8, y: r.top + scrollY - 8, width: Math.min(r.width + 16, innerWidth - r.left - scrollX + 8), height: r.height + 16 };
+      const right = Math.max(...["Tree", "TreeReport", "TreeTimeline"].map((id) => document.getElementById(id).getBoundingClientRect().right));
+      return { x: r.left + scrollX - 8, y: r.top + scrollY - 8, width: Math.min(right - r.left + 16, innerWidth - r.left - scrollX + 8), height: r.height + 16 };
     });
     await page.screenshot({ path: file, clip, captureBeyondViewport: false });
     await context.close();
