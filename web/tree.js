@@ -21,7 +21,7 @@
   let worker = null;
   let running = null; // the name of the file being reckoned
   let serial = 0;
-  let report = null; // the tree shown: { name, summary, cells, edges, kinds, view, selected }
+  let report = null; // the tree shown: its summary, cells, view, sort and selected row
   let urls = [];
 
   function treeWorker() {
@@ -185,7 +185,6 @@
       summary: s,
       cells: m.cells,
       edges: m.edges,
-      kinds: m.kinds,
       view: null,
       selected: -1,
       sort: { column: -1, descending: false },
@@ -477,7 +476,7 @@
         if (l.related) group.append(svg("line", { x1: a, x2: a, y1: axis, y2: height - pad / 2, class: "related-line" }));
       }
       let text = top + line * 1.75;
-      group.append(svg("text", { x: left, y: text, class: "label" }, l.label + (l.detail ? "" : "")));
+      group.append(svg("text", { x: left, y: text, class: "label" }, l.label));
       if (l.detail) {
         text += line * 0.95;
         group.append(svg("text", { x: left, y: text, class: "detail" }, l.detail));

@@ -650,11 +650,6 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* orvane_tree_edges() {
 EMSCRIPTEN_KEEPALIVE std::size_t orvane_tree_edges_count() {
   return run ? run->edges.size() : 0;
 }
-// The problem kinds of each row, a bit for each kind of the summary.
-EMSCRIPTEN_KEEPALIVE const std::uint32_t* orvane_tree_kinds() {
-  return run ? run->kinds.data() : nullptr;
-}
-
 EMSCRIPTEN_KEEPALIVE const char* orvane_tree_csv() {
   return run ? run->csv.data() : "";
 }

@@ -31,9 +31,8 @@ function read(core, buffer) {
   const summary = JSON.parse(core.UTF8ToString(core._orvane_tree_summary()));
   const cells = copyOut(core, Uint8Array, core._orvane_tree_cells(), core._orvane_tree_cells_size());
   const edges = copyOut(core, Uint32Array, core._orvane_tree_edges(), core._orvane_tree_edges_count());
-  const kinds = copyOut(core, Uint32Array, core._orvane_tree_kinds(), summary.rows);
   core._orvane_tree_release_cells();
-  return { type: "read", status, summary, cells, edges, kinds, transfer: [cells.buffer, edges.buffer, kinds.buffer] };
+  return { type: "read", status, summary, cells, edges, transfer: [cells.buffer, edges.buffer] };
 }
 
 // The downloads, once the table is shown.
