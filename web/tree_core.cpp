@@ -35,6 +35,11 @@ EM_JS(void, OrvaneTreeProgress, (double done, double total), {
   if (typeof Module["onTreeProgress"] === "function")
     Module["onTreeProgress"](done, total);
 });
+// A piece of a download (0 the report, 1 the annotated copy), handed to the
+// worker as a copy of its own.
+EM_JS(void, OrvaneTreePiece, (int which, const char* at, double size), {
+  Module["onTreePiece"](which, HEAPU8.slice(at, at + size));
+});
 // clang-format on
 
 // How far the reckoning has come, in people.
@@ -218,10 +223,9 @@ struct TreeRun {
   gedcom::Report report;
   std::vector<std::size_t> person_of;  // the person of each row
   std::vector<std::uint32_t> kinds;    // the problem kinds of each row, a bit for each
-  std::string csv, annotated;
-  std::string cells;                 // every row's eight cells, one after the other
-  std::vector<std::uint32_t> edges;  // where each cell begins, and the end
-  std::vector<std::uint32_t> order;  // the last view asked for
+  std::string cells;                   // every row's eight cells, one after the other
+  std::vector<std::uint32_t> edges;    // where each cell begins, and the end
+  std::vector<std::uint32_t> order;    // the last view asked for
   // Sort keys of a column, made when it is first sorted by.
   std::vector<std::vector<std::int64_t>> number_keys{kColumnCount};
   std::vector<std::vector<std::uint32_t>> text_ranks{kColumnCount};  // see TextRanks
@@ -609,20 +613,39 @@ EMSCRIPTEN_KEEPALIVE int orvane_tree_read(char* data, std::size_t size) {
   }
 }
 
-// The two downloads, as orvane-calc gedcom writes them; the file's bytes
-// are let go. Returns 0, or 3 when the browser's memory ran out.
+// The two downloads, as orvane-calc gedcom writes them, handed to the
+// worker a piece at a time (`onTreePiece`), so that neither is ever whole
+// in the core's memory; the file's bytes are let go. Returns 0, or 3 when
+// the browser's memory ran out.
 EMSCRIPTEN_KEEPALIVE int orvane_tree_render() {
   if (!run)
     return 3;
+  constexpr std::size_t kPiece = std::size_t{4} << 20;
+  std::string piece;
+  const auto flush = [&](int which) {
+    if (!piece.empty())
+      OrvaneTreePiece(which, piece.data(), static_cast<double>(piece.size()));
+    piece.clear();
+  };
   try {
-    run->csv = gedcom::ReportCsv(run->report, ',');
-    run->annotated =
-        gedcom::AnnotatedCopy(std::string_view(run->file.get(), run->file_size), run->report);
+    piece.reserve(kPiece + 4096);
+    piece = gedcom::CsvHeader(',');
+    for (const gedcom::ReportRow& r : run->report.rows) {
+      gedcom::AppendCsvRecord(r, ',', piece);
+      if (piece.size() >= kPiece)
+        flush(0);
+    }
+    flush(0);
+    gedcom::WriteAnnotatedCopy(std::string_view(run->file.get(), run->file_size), run->report,
+                               [&](std::string_view bytes) {
+                                 piece += bytes;
+                                 if (piece.size() >= kPiece)
+                                   flush(1);
+                               });
+    flush(1);
     run->file.reset();
     return 0;
   } catch (const std::bad_alloc&) {
-    std::string().swap(run->csv);
-    std::string().swap(run->annotated);
     return 3;
   }
 }
@@ -650,31 +673,12 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* orvane_tree_edges() {
 EMSCRIPTEN_KEEPALIVE std::size_t orvane_tree_edges_count() {
   return run ? run->edges.size() : 0;
 }
-EMSCRIPTEN_KEEPALIVE const char* orvane_tree_csv() {
-  return run ? run->csv.data() : "";
-}
-EMSCRIPTEN_KEEPALIVE std::size_t orvane_tree_csv_size() {
-  return run ? run->csv.size() : 0;
-}
-EMSCRIPTEN_KEEPALIVE const char* orvane_tree_annotated() {
-  return run ? run->annotated.data() : "";
-}
-EMSCRIPTEN_KEEPALIVE std::size_t orvane_tree_annotated_size() {
-  return run ? run->annotated.size() : 0;
-}
 // The cells are the page's once it has its copy.
 EMSCRIPTEN_KEEPALIVE void orvane_tree_release_cells() {
   if (!run)
     return;
   std::string().swap(run->cells);
   std::vector<std::uint32_t>().swap(run->edges);
-}
-// The downloads likewise.
-EMSCRIPTEN_KEEPALIVE void orvane_tree_release_downloads() {
-  if (!run)
-    return;
-  std::string().swap(run->csv);
-  std::string().swap(run->annotated);
 }
 
 // A view of the rows (see MakeOrder); returns the number of rows in it,

@@ -5,10 +5,13 @@
 // questions: the order of a sorted and filtered view, and the life of one
 // person.
 "use strict";
+// The pieces of the two downloads as the core renders them.
+let pieces = [[], []];
 const treeCoreReady = new Promise((resolve) =>
   resolve(
     OrvaneCore({
       onTreeProgress: (done, total) => postMessage({ type: "progress", done, total }),
+      onTreePiece: (which, bytes) => pieces[which].push(bytes),
     }).ready,
   ),
 );
@@ -37,13 +40,12 @@ function read(core, buffer) {
 
 // The downloads, once the table is shown.
 function render(core) {
+  pieces = [[], []];
   const status = core._orvane_tree_render();
+  const [report, copy] = pieces;
+  pieces = [[], []];
   if (status !== 0) return { type: "render", status };
-  const blob = (at, size, type) => new Blob([core.HEAPU8.subarray(at, at + size)], { type });
-  const csv = blob(core._orvane_tree_csv(), core._orvane_tree_csv_size(), "text/csv");
-  const annotated = blob(core._orvane_tree_annotated(), core._orvane_tree_annotated_size(), "text/plain");
-  core._orvane_tree_release_downloads();
-  return { type: "render", status, csv, annotated };
+  return { type: "render", status, csv: new Blob(report, { type: "text/csv" }), annotated: new Blob(copy, { type: "text/plain" }) };
 }
 
 function order(core, { column, descending, needle, kind }) {
