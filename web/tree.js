@@ -73,13 +73,25 @@
     for (const url of urls) URL.revokeObjectURL(url);
     urls = [];
     report = null;
+    for (const id of ["TreeReportCsv", "TreeAnnotated"]) {
+      $(id).removeAttribute("href");
+      $(id).removeAttribute("download");
+    }
+    $("TreeDownloads").hidden = true;
+    $("TreeSummary").textContent = "";
     $("TreeResult").hidden = true;
     $("TreeRows").replaceChildren();
     $("TreeWarnings").replaceChildren();
     $("TreeTimelinePicture").replaceChildren();
   }
 
-  function finish(text) {
+  // Where the section stands, for whoever waits on it: reading (the file
+  // being read and reckoned), shown (the summary and the table, the
+  // downloads being made), ready, or failed.
+  const stand = (state) => ($("Tree").dataset.state = state);
+
+  function finish(text, state = "failed") {
+    stand(state);
     running = null;
     $("TreeProgress").hidden = true;
     $("TreeInput").disabled = false;
@@ -94,10 +106,13 @@
     }
     $("TreeNotice").textContent = "";
     if (file.size > LIMIT) {
+      withdraw();
+      stand("failed");
       $("TreeMessage").textContent = `${file.name} is ${(file.size / 1048576).toFixed(0)} MB: too large for the page, which reads trees of up to ${LIMIT_MB} MB in the browser's memory. orvane-calc gedcom reads it.`;
       return;
     }
     running = file.name;
+    stand("reading");
     withdraw();
     const progress = $("TreeProgress");
     progress.removeAttribute("value"); // reading: no measure yet
@@ -123,6 +138,7 @@
     }
     // The table first; the downloads while it is looked at.
     await show(file.name, m);
+    stand("shown");
     $("TreeMessage").textContent = `${file.name}: ${count(m.summary.rows, "row", "rows")} reckoned; making the downloads…`;
     const d = await ask({ type: "render" });
     if (d.status !== 0) {
@@ -133,7 +149,7 @@
     offer("TreeReportCsv", d.csv, `${stem(file.name)}-report.csv`, "the report");
     offer("TreeAnnotated", d.annotated, `${stem(file.name)}-annotated.ged`, "the annotated tree");
     $("TreeDownloads").hidden = false;
-    finish(`${file.name}: ${count(m.summary.rows, "row", "rows")} reckoned.`);
+    finish(`${file.name}: ${count(m.summary.rows, "row", "rows")} reckoned.`, "ready");
   }
 
   // -------------------------------------------------------------------

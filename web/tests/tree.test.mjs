@@ -225,6 +225,7 @@ describe("the downloads and the summary are the command line's", () => {
         const stem = c.file.replace(/\.ged$/, "");
         assert.equal(await page.$eval("#TreeMessage", (e) => e.textContent), `${c.file}: ${rows.length.toLocaleString("en-US")} ${rows.length === 1 ? "row" : "rows"} reckoned.`);
 
+        assert.equal(await page.$eval("#Tree", (e) => e.dataset.state), "ready");
         const report = await download(opened, "TreeReportCsv");
         assert.equal(report.name, `${stem}-report.csv`);
         assert.ok(report.bytes.equals(expected.csv), "the report is orvane-calc gedcom --output's, byte for byte");
@@ -545,6 +546,10 @@ describe("files that are no tree, too large, or come too soon", () => {
         assert.equal(await page.$eval("#TreeMessage", (e) => e.textContent), `${c.file} is no GEDCOM family tree: ${why}.`);
         assert.equal(await page.$eval("#TreeResult", (e) => e.hidden), true);
         assert.equal(await page.$$eval("#TreeRows tr", (trs) => trs.length), 0);
+        assert.equal(await page.$eval("#Tree", (e) => e.dataset.state), "failed");
+        // Nothing of the tree before is offered any more.
+        assert.equal(await page.$eval("#TreeReportCsv", (e) => e.hasAttribute("href")), false);
+        assert.equal(await page.$eval("#TreeSummary", (e) => e.textContent), "");
       } finally {
         await close(opened);
       }
@@ -586,6 +591,7 @@ describe("files that are no tree, too large, or come too soon", () => {
       await input.uploadFile(big);
       await page.waitForFunction(() => document.getElementById("TreeInput").disabled);
       assert.equal(await page.$eval("#TreeProgress", (e) => e.hidden), false);
+      assert.match(await page.$eval("#Tree", (e) => e.dataset.state), /^(reading|shown)$/);
       // The page answers meanwhile: a reckoning in the form above.
       await page.click("#RBage");
       assert.equal(await page.$eval("#RBage", (e) => e.checked), true);
