@@ -4,7 +4,10 @@
 //
 // A problem's text is the problem column's text; where the problem names a
 // value ("cannot read the date '1 JUNE'"), the row's text adds the value and
-// the table holds the words a summary counts it under. A warning's message
+// the table holds the words a summary counts it under. Where a check used a
+// christening or baptism in place of a birth, or a burial or cremation in
+// place of a death, the row's text says so after the table's words: "born
+// after the mother's death (the mother's BURI in place of her death)". A warning's message
 // names what it found; the table holds its kind's words for a summary.
 //
 // New kinds are added at the end, before kCount: a kind's number never
@@ -36,6 +39,10 @@ enum class ProblemKind : std::uint8_t {
   kAgeUnreadable,    // "cannot read the age 'X'"
   kAgeNotGedcom,     // "the age 'X' is not of the GEDCOM form: read as Ny"
   kAgeBeyond,        // "the age 'X' is beyond what can be reckoned"
+  kDualYear,         // "the dual year 1731/32 is not of a day of 1 JAN to 24 MAR: ..."
+  kAfterDeath,       // an event after the person's own death
+  kMarriageAfterSpouseDeath,
+  kOwnAncestor,
   kCount
 };
 inline constexpr std::size_t kProblemKinds = static_cast<std::size_t>(ProblemKind::kCount);
@@ -57,6 +64,10 @@ inline constexpr std::array<std::string_view, kProblemKinds> kProblemTexts = {
     "cannot read the age",
     "the age is not of the GEDCOM form",
     "the age is beyond what can be reckoned",
+    "a dual year read as either year",
+    "the event is after the death",
+    "married after the spouse's death",
+    "is their own ancestor",
 };
 
 constexpr std::string_view ProblemText(ProblemKind kind) {
@@ -90,6 +101,11 @@ enum class WarningKind : std::uint8_t {
   kUnknownCharset,   // a CHAR the reader does not know
   kNotAPointer,      // HUSB, WIFE or CHIL without a pointer
   kNoSuchPerson,     // a pointer to a person not in the file
+  kRecordUnread,     // a record whose first line cannot be read, passed over
+  kHeaderRepaired,   // a record\'s first line read despite a blank or a mark
+  kIncomplete,       // no 0 TRLR at the end, or a last line cut
+  kMisplacedTag,     // a known event under the wrong record (MARR under INDI)
+  kValueCut,         // a value continued past the reader's limit
   kCount
 };
 inline constexpr std::size_t kWarningKinds = static_cast<std::size_t>(WarningKind::kCount);
@@ -105,6 +121,11 @@ inline constexpr std::array<std::string_view, kWarningKinds> kWarningTexts = {
     "character set not known",
     "not a pointer to a person",
     "no such person",
+    "record passed over",
+    "record line repaired",
+    "file may be incomplete",
+    "tag in the wrong record",
+    "value cut",
 };
 
 constexpr std::string_view WarningText(WarningKind kind) {

@@ -22,8 +22,12 @@
 //
 // Two dates of one calendar are reckoned in that calendar's written dates;
 // dates of two calendars are both taken to the Gregorian calendar first. A
-// reckoned birth that is no real date of its calendar (the window's encode
-// step refuses it) is the row's problem "Invalid argument to date encode".
+// reckoned birth that is no real date of its calendar (31 FEB) is the row's
+// problem "Invalid argument to date encode", as the window's encode step
+// refuses it, only where the user gave that end to the day: the event's day
+// and the age with its days. Where the program chose the end (the last day
+// of a month or year, the 11m 30d of an age in years), the nearest real day
+// inside the span stands for it, so that the estimate is still given.
 //
 // A person without a birth date whose rows estimate one gets an annotation:
 // the span all estimates share, to be added to a copy of the file.

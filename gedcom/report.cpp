@@ -110,10 +110,18 @@ void AppendCsvRecord(const ReportRow& r, char delimiter, std::string& out) {
   const std::string_view fields[] = {r.id,  r.name,         r.event,           r.date,
                                      r.age, r.age_reckoned, r.birth_estimated, r.problem};
   bool first = true;
-  for (const std::string_view value : fields) {
+  for (std::string_view value : fields) {
     if (!first)
       out += delimiter;
     first = false;
+    // A cell a spreadsheet would take for a formula is written as text,
+    // with the usual leading apostrophe.
+    std::string guarded;
+    if (!value.empty() && (value[0] == '=' || value[0] == '+' || value[0] == '-' ||
+                           value[0] == '@' || value[0] == '\t' || value[0] == '\r')) {
+      guarded = "'" + std::string(value);
+      value = guarded;
+    }
     bool quote = false;
     for (const char c : value)
       quote |= c == delimiter || c == '"' || c == '\r' || c == '\n';

@@ -88,7 +88,9 @@ struct Report {
 Report MakeReport(std::string_view bytes, const ReportSettings& settings = {});
 
 // The CSV report: the header row, then a record for each row, fields quoted
-// as RFC 4180 has it when they hold the delimiter, a quote or a line end.
+// as RFC 4180 has it when they hold the delimiter, a quote or a line end. A
+// field that begins with =, +, -, @, a tab or a CR gets a leading
+// apostrophe, so that a spreadsheet shows it as text, never as a formula.
 std::string CsvHeader(char delimiter);
 void AppendCsvRecord(const ReportRow& row, char delimiter, std::string& out);
 std::string ReportCsv(const Report& report, char delimiter = ',');

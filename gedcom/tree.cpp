@@ -123,7 +123,118 @@ std::string_view Pointer(std::string_view value) {
   return value.substr(1, value.size() - 2);
 }
 
-enum class Record { kNone, kHead, kPerson, kFamily, kOther };
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool Blank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// A record's first line read loosely: `0 @I2@INDI`, `0@I2@ INDI`,
+// `0  @I2@ INDI`, `00 @I2@ INDI` and any of them behind byte-order marks
+// (two files joined) are plainly the record they name. Fills `line` and
+// says in `odd` what was amiss (empty when nothing); false when the line is
+// no level-0 line of that shape.
+bool ReadLooseHeader(std::string_view text, Line& line, std::string& odd) {
+  odd.clear();
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  bool mark = false;
+  for (;;) {
+    while (i < n && Blank(text[i]))
+      ++i;
+    if (text.substr(i).starts_with(kByteOrderMark)) {
+      i += kByteOrderMark.size();
+      mark = true;
+      continue;
+    }
+    break;
+  }
+  const std::size_t digits = i;
+  while (i < n && text[i] == '0')
+    ++i;
+  if (i == digits || (i < n && text[i] >= '1' && text[i] <= '9'))
+    return false;
+  const std::size_t zeros = i - digits;
+  const auto blanks = [&] {
+    const std::size_t from = i;
+    while (i < n && Blank(text[i]))
+      ++i;
+    return i - from;
+  };
+  const std::size_t after_level = blanks();
+  std::string_view xref;
+  std::size_t after_xref = 1;
+  if (i < n && text[i] == '@') {
+    std::size_t close = i + 1;
+    while (close < n && text[close] != '@' && !Blank(text[close]))
+      ++close;
+    if (close >= n || text[close] != '@' || close == i + 1)
+      return false;
+    xref = text.substr(i + 1, close - i - 1);
+    i = close + 1;
+    after_xref = blanks();
+  }
+  const std::size_t tag_begin = i;
+  while (i < n && !Blank(text[i]))
+    ++i;
+  const std::string_view tag = text.substr(tag_begin, i - tag_begin);
+  if (tag.empty())
+    return false;
+  for (const char c : tag)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+      return false;
+  const auto note = [&](std::string_view what) {
+    if (!odd.empty())
+      odd += ", ";
+    odd += what;
+  };
+  if (mark)
+    note("a byte-order mark before it");
+  if (zeros > 1)
+    note("leading zeros in its level");
+  if (after_level == 0)
+    note("no blank after its level");
+  else if (after_level > 1)
+    note("more than one blank after its level");
+  if (!xref.empty()) {
+    if (after_xref == 0)
+      note("no blank after its cross-reference");
+    else if (after_xref > 1)
+      note("more than one blank after its cross-reference");
+  }
+  line.text = text;
+  line.well_formed = true;
+  line.level = 0;
+  line.xref = xref;
+  line.tag = tag;
+  line.value = i < n ? text.substr(i + 1) : std::string_view{};
+  return true;
+}
+
+// A line that cannot be read but stands where a record would begin: a level
+// 0 followed by what is not a line (`0 @I2 INDI`), a letter O for the zero,
+// or something like a cross-reference near the start of what is no level.
+bool LooksLikeRecordStart(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (Blank(text[i]) || text.substr(i).starts_with(kByteOrderMark)))
+    i += Blank(text[i]) ? 1 : kByteOrderMark.size();
+  text.remove_prefix(i);
+  if (text.empty())
+    return false;
+  if (text[0] == '0') {
+    const std::size_t digit = text.find_first_not_of('0');
+    return digit == std::string_view::npos || text[digit] < '1' || text[digit] > '9';
+  }
+  if ((text[0] == 'O' || text[0] == 'o') && text.size() > 1 && (Blank(text[1]) || text[1] == '@'))
+    return true;
+  if (text[0] >= '1' && text[0] <= '9')
+    return false;  // a line of another level
+  const std::size_t at = text.find('@');
+  return at != std::string_view::npos && at <= 3 &&
+         text.find('@', at + 1) != std::string_view::npos;
+}
+
+enum class Record { kNone, kHead, kPerson, kFamily, kOther, kUnread };
 
 // What a line at some level is, for the lines below it.
 enum class Context {
@@ -136,6 +247,7 @@ enum class Context {
   kFamily,        // FAM
   kFamilyEvent,   // FAM.<event>
   kFamilySpouse,  // FAM.<event>.HUSB or .WIFE
+  kPersonFamc,    // INDI.FAMC
   kCaptured,      // a value that CONC and CONT continue
 };
 
@@ -147,9 +259,15 @@ class Builder {
   }
 
   void Take(const Line& line);
-  Tree Finish();
+  // `last_line`: the number of the file's last line.
+  Tree Finish(std::uint64_t last_line);
 
  private:
+  void TakeLine(const Line& line);
+  // The end of a stretch of lines passed over after a record's first line
+  // that could not be read.
+  void EndUnread();
+
   struct Link {
     std::string target;
     std::uint64_t line;
@@ -162,6 +280,16 @@ class Builder {
     captured_level_ = level;
   }
   void CheckTag(const Line& line);
+  // A known event under a record it does not belong to: MARR under INDI.
+  void Misplaced(const Line& line, std::string_view under, std::string_view belongs);
+  // The person's last event is complete: keep it only when it has a date or
+  // an age, or is a birth (where an estimate can go).
+  void DropDatelessEvent() {
+    std::vector<Event>& events = tree_.people.back().events;
+    if (!events.empty() && events.back().date.empty() && events.back().age.empty() &&
+        !events.back().has_date_line && events.back().tag != "BIRT")
+      events.pop_back();
+  }
   void Say(std::uint64_t line, WarningKind kind, std::string message) {
     warn_(Warning{line, kind, std::move(message)});
   }
@@ -176,11 +304,28 @@ class Builder {
   bool name_taken_ = false;
   bool charset_named_ = false;
   bool jump_warned_ = false;
+  bool ended_ = false;      // the last record read is the trailer
+  bool cut_short_ = false;  // the last line has no line end
+  std::uint64_t unread_first_ = 0, unread_lines_ = 0;
+  std::string odd_;
+  Line repaired_;
   char spouse_ = 0;  // 'H' or 'W' under a family event
   std::unordered_map<std::string, std::size_t, XrefHash> person_index_;
   std::vector<Link> links_;
-  std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> odd_tags_;  // first line, count
+  std::string famc_;  // the family of the FAMC line being read
+  std::vector<std::pair<std::size_t, std::string>> not_by_birth_;             // person, family
+  std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> odd_tags_;   // first line, count
+  std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> misplaced_;  // the same
 };
+
+void Builder::Misplaced(const Line& line, std::string_view under, std::string_view belongs) {
+  const std::string key = std::string(line.tag) + " under " + std::string(under);
+  auto [it, inserted] = misplaced_.try_emplace(key, line.number, 0);
+  ++it->second.second;
+  if (inserted)
+    Say(line.number, WarningKind::kMisplacedTag,
+        key + ": it belongs to a " + std::string(belongs) + " record; passed over");
+}
 
 void Builder::CheckTag(const Line& line) {
   auto [it, inserted] = odd_tags_.try_emplace(std::string(line.tag), line.number, 0);
@@ -191,11 +336,74 @@ void Builder::CheckTag(const Line& line) {
             std::string(line.tag) + " passed over");
 }
 
+void Builder::EndUnread() {
+  if (record_ != Record::kUnread)
+    return;
+  Say(unread_first_, WarningKind::kRecordUnread,
+      "cannot read the record that begins here: " + std::to_string(unread_lines_) +
+          (unread_lines_ == 1 ? " line" : " lines") + " passed over, up to the next record");
+  record_ = Record::kNone;
+}
+
 void Builder::Take(const Line& line) {
-  if (!line.well_formed) {
-    Say(line.number, WarningKind::kNotALine, "not a GEDCOM line, passed over");
+  // A line without a line end is the file's last. Unless it is the trailer,
+  // the file was cut in the middle of it, and its value may be cut too.
+  if (line.end == LineEnd::kNone && !line.cut &&
+      !(line.well_formed && line.level == 0 && line.tag == "TRLR")) {
+    Say(line.number, WarningKind::kIncomplete,
+        "the file ends in the middle of this line, without 0 TRLR: it may be incomplete");
+    cut_short_ = true;  // said once
+  }
+  if (line.well_formed && line.level > 0) {
+    if (record_ == Record::kUnread) {
+      ++unread_lines_;
+      return;
+    }
+    TakeLine(line);
     return;
   }
+  // A level-0 line, or one that cannot be read.
+  if (ReadLooseHeader(line.text, repaired_, odd_)) {
+    EndUnread();
+    repaired_.number = line.number;
+    repaired_.end = line.end;
+    repaired_.cut = line.cut;
+    if (!odd_.empty())
+      Say(line.number, WarningKind::kHeaderRepaired,
+          "read as the record " + std::string(repaired_.xref.empty() ? "" : "@") +
+              std::string(repaired_.xref) + (repaired_.xref.empty() ? "" : "@ ") +
+              std::string(repaired_.tag) + " despite " + odd_);
+    TakeLine(repaired_);
+    return;
+  }
+  if (line.well_formed) {
+    // A level 0 written with other digits is no level 0 (`000` aside).
+    EndUnread();
+    TakeLine(line);
+    return;
+  }
+  if (LooksLikeRecordStart(line.text)) {
+    // Its lines belong to no record that can be named: none of them may go
+    // to the record before it.
+    EndUnread();
+    if (record_ == Record::kPerson && !tree_.people.empty())
+      DropDatelessEvent();
+    contexts_.clear();
+    capture_ = nullptr;
+    record_ = Record::kUnread;
+    unread_first_ = line.number;
+    unread_lines_ = 1;
+    ended_ = false;
+    return;
+  }
+  if (record_ == Record::kUnread) {
+    ++unread_lines_;
+    return;
+  }
+  Say(line.number, WarningKind::kNotALine, "not a GEDCOM line, passed over");
+}
+
+void Builder::TakeLine(const Line& line) {
   if (line.cut)
     Say(line.number, WarningKind::kLineTooLong, "line too long: only its beginning is read");
   const int level = line.level;
@@ -212,19 +420,14 @@ void Builder::Take(const Line& line) {
     return;
   }
   jump_warned_ = false;
-  if (level <= 1 && record_ == Record::kPerson && !tree_.people.empty()) {
-    // The person's last event is complete: keep it only when it has a date
-    // or an age, or is a birth (where an estimate can go).
-    std::vector<Event>& events = tree_.people.back().events;
-    if (!events.empty() && events.back().date.empty() && events.back().age.empty() &&
-        !events.back().has_date_line && events.back().tag != "BIRT")
-      events.pop_back();
-  }
+  if (level <= 1 && record_ == Record::kPerson && !tree_.people.empty())
+    DropDatelessEvent();
   contexts_.resize(static_cast<std::size_t>(level));
   const Context parent = level == 0 ? Context::kIgnore : contexts_.back();
 
-  // CONC and CONT continue the value of the line above them.
-  if (line.tag == "CONC" || line.tag == "CONT") {
+  // CONC and CONT continue the value of the line above them (at level 0
+  // they begin a record of no use, like any other tag there).
+  if (level > 0 && (line.tag == "CONC" || line.tag == "CONT")) {
     if (parent == Context::kCaptured && capture_ && level == captured_level_ + 1) {
       if (line.tag == "CONT")
         *capture_ += '\n';
@@ -250,6 +453,7 @@ void Builder::Take(const Line& line) {
   }
   if (level == 0) {
     spouse_ = 0;
+    ended_ = line.tag == "TRLR";
     if (line.tag == "HEAD") {
       record_ = Record::kHead;
       context = Context::kHead;
@@ -261,6 +465,7 @@ void Builder::Take(const Line& line) {
       p.id = std::string(line.xref);
       p.events.reserve(8);
       p.last_line = LinePlace{line.number, line.end};
+      p.first_line = line.number;
       if (!p.id.empty() && !person_index_.try_emplace(p.id, tree_.people.size()).second)
         Say(line.number, WarningKind::kDuplicatePerson,
             "person @" + p.id + "@ is in the file twice; the first is used");
@@ -307,15 +512,29 @@ void Builder::Take(const Line& line) {
         name_taken_ = true;
         Capture(&p.name, line.value, level);
         context = Context::kCaptured;
+      } else if ((kind & kFamilyEvent) && !(kind & kPersonEvent)) {
+        Misplaced(line, "INDI", "FAM");
       } else if (kind & kPersonEvent) {
         p.events.push_back(Event{std::string(line.tag), {}, {}, {line.number, line.end}, false});
         ++tree_.event_lines;
         context = Context::kPersonEvent;
-      } else if (line.tag == "FAMC" || line.tag == "FAMS") {
-        // The families' own HUSB, WIFE and CHIL lines make the links.
+      } else if (line.tag == "FAMC") {
+        // The families' own HUSB, WIFE and CHIL lines make the links; a
+        // FAMC says only how the child belongs to the family.
+        famc_.assign(Pointer(value));
+        context = Context::kPersonFamc;
       }
       break;
     }
+    case Context::kPersonFamc:
+      if (line.tag == "PEDI" && !famc_.empty()) {
+        std::string kind(value);
+        for (char& c : kind)
+          c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        if (kind == "ADOPTED" || kind == "FOSTER" || kind == "SEALING")
+          not_by_birth_.push_back({tree_.people.size() - 1, std::string(famc_)});
+      }
+      break;
     case Context::kPersonEvent: {
       Event& e = tree_.people.back().events.back();
       if (line.tag == "DATE" && !e.has_date_line) {
@@ -343,6 +562,8 @@ void Builder::Take(const Line& line) {
                                                  : Link::Kind::kChild;
           links_.push_back(Link{std::string(target), line.number, kind, family});
         }
+      } else if ((kind & kPersonEvent) && !(kind & kFamilyEvent)) {
+        Misplaced(line, "FAM", "INDI");
       } else if (kind & kFamilyEvent) {
         tree_.families.back().events.push_back(FamilyEvent{std::string(line.tag), {}, {}, {}});
         ++tree_.event_lines;
@@ -375,7 +596,8 @@ void Builder::Take(const Line& line) {
   contexts_.push_back(context);
 }
 
-Tree Builder::Finish() {
+Tree Builder::Finish(std::uint64_t last_line) {
+  EndUnread();
   for (const Link& link : links_) {
     const auto it = person_index_.find(link.target);
     if (it == person_index_.end()) {
@@ -398,6 +620,20 @@ Tree Builder::Finish() {
         break;
     }
   }
+  if (!not_by_birth_.empty()) {
+    std::unordered_map<std::string_view, std::size_t, XrefHash> family_index;
+    for (std::size_t f = 0; f < tree_.families.size(); ++f)
+      family_index.try_emplace(tree_.families[f].id, f);
+    for (const auto& [person, family] : not_by_birth_) {
+      const auto it = family_index.find(family);
+      if (it != family_index.end())
+        tree_.families[it->second].not_by_birth.push_back(person);
+    }
+  }
+  for (const auto& [key, seen] : misplaced_)
+    if (seen.second > 1)
+      Say(seen.first, WarningKind::kTagCount,
+          key + " passed over on " + std::to_string(seen.second) + " lines in all, the first here");
   for (const auto& [tag, seen] : odd_tags_)
     if (seen.second > 1)
       Say(seen.first, WarningKind::kTagCount,
@@ -405,22 +641,36 @@ Tree Builder::Finish() {
               std::to_string(seen.second) + " lines in all, the first here");
   for (Person& p : tree_.people)
     p.name = CleanName(ToUtf8(p.name, tree_.charset));
+  if (!ended_ && !cut_short_)
+    Say(last_line, WarningKind::kIncomplete, "the file ends without 0 TRLR: it may be incomplete");
   return std::move(tree_);
 }
 
 }  // namespace
 
 std::string CleanName(std::string_view utf8) {
+  // The slashes around the surname: the first slash that begins a word or
+  // the pair whose second ends one ("Veit /Bach/", "John/Smith/ Jr",
+  // "Ann /Bell"); every other slash is the name's own ("http://x").
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  std::size_t open = utf8.find('/');
+  std::size_t close = open == std::string_view::npos ? open : utf8.find('/', open + 1);
+  const bool opens_word = open != std::string_view::npos && (open == 0 || blank(utf8[open - 1]));
+  const bool closes_word =
+      close != std::string_view::npos && (close + 1 == utf8.size() || blank(utf8[close + 1]));
+  if (close != std::string_view::npos ? !(opens_word || closes_word) : !opens_word)
+    open = close = std::string_view::npos;
   std::string out;
-  bool blank = false;
-  for (const char c : utf8) {
-    if (c == '/' || c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-      blank = true;
+  bool pending_blank = false;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const char c = utf8[i];
+    if (i == open || i == close || blank(c)) {
+      pending_blank = true;
       continue;
     }
-    if (blank && !out.empty())
+    if (pending_blank && !out.empty())
       out += ' ';
-    blank = false;
+    pending_blank = false;
     out += c;
   }
   return out;
@@ -444,18 +694,20 @@ ReadResult ReadTree(std::istream& in, const Warn& warn, LineReader::Limits limit
   bool first_end_known = false;
   LineEnd first_end = line.end;
   first_end_known = line.end != LineEnd::kNone;
+  std::uint64_t last = line.number;
   while (reader.Next(line)) {
     if (!first_end_known && line.end != LineEnd::kNone) {
       first_end = line.end;
       first_end_known = true;
     }
+    last = line.number;
     builder.Take(line);
   }
   if (in.bad()) {
     result.error = TreeError::kUnreadable;
     return result;
   }
-  Tree tree = builder.Finish();
+  Tree tree = builder.Finish(last);
   tree.form = reader.Form();
   tree.first_line_end = first_end_known ? first_end : LineEnd::kLf;
   result.tree = std::move(tree);

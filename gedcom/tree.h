@@ -7,6 +7,15 @@
 // user tag (each such tag is named at its first line and counted at the end),
 // a link to a person or family that is not in the file. Only a file that does
 // not begin with "0 HEAD" is refused, as not GEDCOM at all.
+//
+// No line is ever given to the wrong record. A record's first line that is
+// plainly one with a blank missing or doubled (`0 @I2@INDI`, `0@I2@ INDI`),
+// leading zeros in its level or a byte-order mark before it (two files
+// joined) is read as that record, with a warning. One that cannot be read
+// (`O @I2@ INDI`, `0 @I2 INDI`) ends the record before it: it and the lines
+// up to the next record are passed over with one warning. A file that ends
+// without "0 TRLR", or in the middle of a line, is warned of as perhaps
+// incomplete.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +51,8 @@ struct Person {
   std::string id;    // without the @ signs
   std::string name;  // UTF-8, slashes taken out, blanks collapsed
   std::vector<Event> events;
-  LinePlace last_line;  // the record's last line
+  LinePlace last_line;           // the record's last line
+  std::uint64_t first_line = 0;  // its INDI line
 };
 
 struct FamilyEvent {
@@ -55,6 +65,9 @@ struct Family {
   std::string id;
   std::optional<std::size_t> husband, wife;
   std::vector<std::size_t> children;
+  // Those of the children whose own record links them to the family as
+  // adopted, foster or sealed (FAMC with PEDI), not by birth.
+  std::vector<std::size_t> not_by_birth;
   std::vector<FamilyEvent> events;
 };
 
@@ -78,7 +91,8 @@ struct ReadResult {
 ReadResult ReadTree(std::istream& in, const Warn& warn);
 ReadResult ReadTree(std::istream& in, const Warn& warn, LineReader::Limits limits);
 
-// "Veit /Bach/" -> "Veit Bach".
+// "Veit /Bach/" -> "Veit Bach": the slashes around the surname taken out,
+// blanks collapsed; any other slash stays ("http://x").
 std::string CleanName(std::string_view utf8);
 
 }  // namespace orvane::gedcom
