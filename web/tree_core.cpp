@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <new>
@@ -507,6 +508,7 @@ std::string LifeJson(const TreeRun& t, std::size_t row) {
   const auto first = std::lower_bound(t.person_of.begin(), t.person_of.end(), person);
   bool any = false;
   bool parent_problem = false;
+  bool spouse_problem = false;
   for (auto it = first; it != t.person_of.end() && *it == person; ++it) {
     const auto i = static_cast<std::size_t>(it - t.person_of.begin());
     const gedcom::ReportRow& r = t.report.rows[i];
@@ -529,30 +531,38 @@ std::string LifeJson(const TreeRun& t, std::size_t row) {
     AppendDays(j, "estimate", EstimateDays(r.birth_estimated));
     j += '}';
     parent_problem |= AboutParents(r.problems);
+    spouse_problem |= r.problems.Has(gedcom::ProblemKind::kMarriageAfterSpouseDeath);
   }
   j += "],\"related\":[";
   any = false;
-  const auto related = [&](std::string_view role, std::size_t other, std::string_view tag) {
+  // The first dated event of `tags` (the first tag, else what stands in for
+  // it) of another person.
+  const auto related = [&](std::string_view role, std::size_t other,
+                           std::initializer_list<std::string_view> tags) {
     const gedcom::Person& o = t.report.tree.people[other];
-    for (const gedcom::Event& e : o.events) {
-      if (e.tag != tag || e.date.empty())
-        continue;
-      if (any)
-        j += ',';
-      any = true;
-      j += "{\"role\":";
-      AppendJson(j, role);
-      j += ",\"name\":";
-      AppendJson(j, o.name);
-      j += ",\"event\":";
-      AppendJson(j, tag);
-      j += ",\"date\":";
-      AppendJson(j, e.date);
-      AppendDays(j, "days", DaysOf(e.date));
-      j += '}';
-      return;
+    for (const std::string_view tag : tags) {
+      for (const gedcom::Event& e : o.events) {
+        if (e.tag != tag || e.date.empty())
+          continue;
+        if (any)
+          j += ',';
+        any = true;
+        j += "{\"role\":";
+        AppendJson(j, role);
+        j += ",\"name\":";
+        AppendJson(j, o.name);
+        j += ",\"event\":";
+        AppendJson(j, tag);
+        j += ",\"date\":";
+        AppendJson(j, e.date);
+        AppendDays(j, "days", DaysOf(e.date));
+        j += '}';
+        return;
+      }
     }
   };
+  const std::initializer_list<std::string_view> kBirth = {"BIRT", "CHR", "BAPM"};
+  const std::initializer_list<std::string_view> kDeath = {"DEAT", "BURI", "CREM"};
   // A child's birth row whose problem is about a parent.
   const auto child_problem = [&](std::size_t child) {
     const auto at = std::lower_bound(t.person_of.begin(), t.person_of.end(), child);
@@ -566,18 +576,24 @@ std::string LifeJson(const TreeRun& t, std::size_t row) {
     const bool child = std::find(f.children.begin(), f.children.end(), person) != f.children.end();
     if (child && parent_problem) {
       if (f.husband) {
-        related("father", *f.husband, "BIRT");
-        related("father", *f.husband, "DEAT");
+        related("father", *f.husband, kBirth);
+        related("father", *f.husband, kDeath);
       }
       if (f.wife) {
-        related("mother", *f.wife, "BIRT");
-        related("mother", *f.wife, "DEAT");
+        related("mother", *f.wife, kBirth);
+        related("mother", *f.wife, kDeath);
       }
     }
     if (f.husband == person || f.wife == person)
       for (const std::size_t c : f.children)
         if (child_problem(c))
-          related("child", c, "BIRT");
+          related("child", c, kBirth);
+    // A marriage after the spouse's death: that death.
+    if (spouse_problem && (f.husband == person || f.wife == person)) {
+      const std::optional<std::size_t> spouse = f.husband == person ? f.wife : f.husband;
+      if (spouse)
+        related("spouse", *spouse, kDeath);
+    }
   }
   j += "]}";
   return j;

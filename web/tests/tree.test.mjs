@@ -113,6 +113,10 @@ const KINDS = [
   ["cannot read the age", /cannot read the age '/],
   ["the age is not of the GEDCOM form", /the age '.*?' is not of the GEDCOM form/],
   ["the age is beyond what can be reckoned", /the age '.*?' is beyond what can be reckoned/],
+  ["a dual year read as either year", /the dual year .* read as either year/],
+  ["the event is after the death", /the event is after the death/],
+  ["married after the spouse's death", /married after the spouse's death/],
+  ["is their own ancestor", /is their own ancestor/],
 ];
 
 // A small tree (data/family.ged) with something wrong at every turn: lines not of the form, a
