@@ -216,6 +216,7 @@ describe("the downloads and the summary are the command line's", () => {
     { name: "UTF-16 big-endian", file: "utf16be.ged", path: data("utf16be.ged") },
     { name: "ANSEL", file: "ansel.ged", path: data("ansel.ged") },
     { name: "ages written every way", file: "ages.ged", path: data("ages.ged") },
+    { name: "a tree of nobody", file: "nobody.ged", bytes: Buffer.from("0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n0 TRLR\n") },
   ];
   for (const c of cases) {
     test(c.name, async () => {
@@ -266,7 +267,7 @@ describe("the downloads and the summary are the command line's", () => {
         // The table: problem rows first, the cells as in the report.
         assert.deepEqual(await view(page), problemsFirst(rows));
         const drawn = await drawnRows(page);
-        assert.ok(drawn.length > 0);
+        assert.equal(drawn.length > 0, rows.length > 0);
         for (const d of drawn) assert.deepEqual(d.cells, COLUMNS.map((col) => rows[d.row][col]), `row ${d.row}`);
         const marked = await page.$$eval("#TreeRows tr[data-row]", (trs) => trs.map((tr) => tr.classList.contains("problem")));
         assert.deepEqual(marked, drawn.map((d) => rows[d.row].problem !== ""));
