@@ -63,8 +63,15 @@
     e.preventDefault();
     worker.terminate();
     worker = null;
+    const answered = waiting.size > 0;
     for (const resolve of waiting.values()) resolve({ status: 3, failed: true, message: e.message });
     waiting.clear();
+    // A tree shown has gone with the worker: said, not left to look alive.
+    if (report && !running && !answered) {
+      const name = report.name;
+      withdraw();
+      finish(`${name}: the page's worker stopped (${e.message}); choose the file again.`);
+    }
   }
 
   const stem = (name) => name.replace(/\.(ged|gedcom)$/i, "") || name;
@@ -138,6 +145,7 @@
     }
     // The table first; the downloads while it is looked at.
     await show(file.name, m);
+    if (!report) return; // its first view failed, and said so
     stand("shown");
     $("TreeMessage").textContent = `${file.name}: ${count(m.summary.rows, "row", "rows")} reckoned; making the downloads…`;
     const d = await ask({ type: "render" });
@@ -270,7 +278,9 @@
     });
     if (mine !== asked || report !== shown) return; // a later question overtook it
     if (m.failed) {
-      $("TreeShown").textContent = "The browser's memory ran out for this view.";
+      const name = shown.name;
+      withdraw();
+      finish(`${name}: the browser's memory ran out for this view; choose the file again.`);
       return;
     }
     const rows = m.rows;
