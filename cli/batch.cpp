@@ -23,7 +23,7 @@ namespace orvane::cli {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: orvane-calc batch [MODE] [OPTION]...\n"
+    "Usage: orvane-calc batch [MODE] [OPTION]... [FILE]\n"
     "Reckon every row of delimited text with a header row, each as\n"
     "\"orvane-calc MODE\" reckons its arguments.\n"
     "\n"
@@ -35,7 +35,8 @@ constexpr std::string_view kUsage =
     "the batch stops at once.\n"
     "\n"
     "Options (a value follows as the next argument or after '='):\n"
-    "      --input=FILE           read FILE; '-' or none: standard input\n"
+    "      --input=FILE           read FILE (or the operand FILE); '-' or none:\n"
+    "                               standard input\n"
     "      --output=FILE          write FILE; '-' or none: standard output\n"
     "      --delimiter=,|tab|;    the delimiter, instead of the one found from\n"
     "                               the header\n"
@@ -174,13 +175,17 @@ Options ParseOptions(std::span<const std::string_view> args) {
   }
   if (o.help)
     return o;
-  if (parsed.operands.size() > 1)
-    throw UsageError("unexpected argument '" + parsed.operands[1] + "'");
-  if (!parsed.operands.empty()) {
-    o.mode = ModeNamed(parsed.operands[0]);
+  // "[MODE] [FILE]": the input file may be named as an operand.
+  const ModeAndFile operands = ModeAndFileOperands(
+      parsed.operands, o.input.has_value(),
+      [](std::string_view name) { return ModeNamed(name).has_value(); }, ModeChoices());
+  if (operands.mode) {
+    o.mode = ModeNamed(*operands.mode);
     if (!o.mode)
-      throw UsageError("unknown MODE '" + parsed.operands[0] + "' (" + ModeChoices() + ")");
+      throw UsageError("unknown MODE '" + *operands.mode + "' (" + ModeChoices() + ")");
   }
+  if (operands.file)
+    o.input = operands.file;
   // "-" names the standard streams.
   if (o.input == "-")
     o.input.reset();
@@ -324,12 +329,18 @@ int RunBatch(std::span<const std::string_view> args, std::istream& in, std::ostr
         while (reader.Next())
           rows.Row(reader, *writer, tally);
       }
-    } catch (const EInputError&) {
-      // The rows before the bad record go to standard output, whichever way
-      // they were read (an output file is given up).
-      if (!o.output || *o.output == "-") {
-        writer->Flush();
-        target->Commit();
+    } catch (const EInputError& e) {
+      // The rows before the bad record go to standard output, a pipe or a
+      // device, whichever way they were read (an output file is given up);
+      // when they cannot be written, both failures are told.
+      if (target->Direct()) {
+        try {
+          writer->Flush();
+          target->Commit();
+        } catch (const FileError&) {
+          err << kProgramPrefix << input_name << e.what() << "\n";
+          throw;
+        }
       }
       throw;
     }

@@ -43,7 +43,7 @@ constexpr std::string_view kUsage =
     "      --short-date-format=FORMAT  the order of day, month and year, as in\n"
     "                                    dd.mm.yyyy, instead of the locale's\n"
     "  -h, --help             display this help and exit\n"
-    "      --version          output version information and exit\n"
+    "  -v, --version          output version information and exit\n"
     "Long options may be shortened to any unambiguous beginning.\n"
     "\n"
     "A field not given holds its start text: an empty date, or the count 0.\n"
@@ -79,7 +79,7 @@ constexpr std::array<OptionSpec, 10> kSingleOptions = {{
     {"date-separator", true},
     {"short-date-format", true},
     {"help", false, 'h'},
-    {"version", false},
+    {"version", false, 'v'},
 }};
 
 // The texts of the window's fields, as given on the command line.

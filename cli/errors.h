@@ -3,6 +3,7 @@
 // standard error that starts with the program's name.
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,5 +29,16 @@ class FileError : public std::runtime_error {
 
 // The system's text for an errno value, "No space left on device".
 std::string SystemError(int error);
+
+// The texts for the resources a run may lack, after the program's name.
+inline constexpr std::string_view kOutOfMemory = "out of memory";
+inline constexpr std::string_view kCannotStartThread = "cannot start a thread";
+
+// The text for an exception that no form caught: kOutOfMemory for
+// std::bad_alloc (and a length beyond what can be held), kCannotStartThread
+// for the system_error of a thread that cannot be had, the exception's own
+// text for others, "an unexpected failure" for none. Allocates nothing, for
+// a process that has run out of memory.
+std::string_view EscapedFailureText(const std::exception_ptr& failure) noexcept;
 
 }  // namespace orvane::cli

@@ -14,6 +14,7 @@
 #include "cli/options.h"
 #include "cli/output_target.h"
 
+#include "gedcom/annotate.h"
 #include "gedcom/report.h"
 
 namespace orvane::cli {
@@ -21,7 +22,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: orvane-calc gedcom [--input FILE|-] [--output FILE|-]\n"
-    "                          [--annotate OUT.ged] [--delimiter ,|tab|;]\n"
+    "                          [--annotate OUT.ged] [--delimiter ,|tab|;] [FILE]\n"
     "\n"
     "Reckons every person of a GEDCOM family tree (5.5, 5.5.1 or 7.0) with the\n"
     "three reckonings of the window, and writes one row for each event of a\n"
@@ -40,14 +41,16 @@ constexpr std::string_view kUsage =
     "                   under 12 or dead, an age over 120, values that cannot\n"
     "                   be read or are not reckoned (French, Hebrew, BCE)\n"
     "\n"
-    "The tree comes from --input or standard input, in any of UTF-8, UTF-16,\n"
-    "ASCII, ANSI, IBMPC and ANSEL, with CR, LF or CRLF line ends. The report\n"
-    "goes to --output or standard output: UTF-8, fields quoted as in RFC 4180,\n"
-    "separated by --delimiter (default comma). --annotate writes a copy of the\n"
-    "tree in which each person without a birth date gets the birth that all\n"
-    "their estimates share, every other line left as it was. Output files\n"
-    "appear only when complete. Lines that cannot be read, unknown and user\n"
-    "tags and missing links are passed over with a warning naming the line.\n"
+    "The tree comes from --input, the operand FILE or standard input, in any\n"
+    "of UTF-8, UTF-16, ASCII, ANSI, IBMPC and ANSEL, with CR, LF or CRLF line\n"
+    "ends. The report goes to --output or standard output: UTF-8, fields\n"
+    "quoted as in RFC 4180, separated by --delimiter (default comma).\n"
+    "--annotate writes a copy of the tree in which each person without a birth\n"
+    "date gets the birth that all their estimates share, every other line left\n"
+    "as it was. Output files appear only when complete, the two together; an\n"
+    "output that is the input tree, or both outputs one file, is refused before\n"
+    "anything is read. Lines that cannot be read, unknown and user tags and\n"
+    "missing links are passed over with a warning naming the line.\n"
     "\n"
     "Exit status: 0 the report was written, 2 wrong usage, input that cannot\n"
     "be read or is not GEDCOM, or output that cannot be written.\n";
@@ -104,8 +107,12 @@ Options ParseOptions(std::span<const std::string_view> args) {
         break;
     }
   }
-  if (!o.help && !parsed.operands.empty())
-    throw UsageError("unexpected argument '" + parsed.operands[0] + "'");
+  // The tree may be named as an operand, as --input names it.
+  if (!o.help && !parsed.operands.empty()) {
+    if (o.input || parsed.operands.size() > 1)
+      throw UsageError("unexpected argument '" + parsed.operands[o.input ? 0 : 1] + "'");
+    o.input = parsed.operands[0];
+  }
   // "-" names the standard streams.
   if (o.input == "-")
     o.input.reset();
@@ -124,75 +131,62 @@ int RunGedcom(std::span<const std::string_view> args, std::istream& in, std::ost
   }
   const std::string input_name = o.input ? *o.input : "standard input";
 
-  // The whole tree in memory: the report views its bytes, and the copy is
-  // made from them.
-  std::string bytes;
-  {
-    std::ifstream file;
-    std::istream* source = &in;
-    if (o.input) {
-      file.open(*o.input, std::ios::binary);
-      if (!file.is_open())
-        throw FileError("cannot read '" + *o.input + "': " + SystemError(errno));
-      source = &file;
-    }
-    // A file of known size is read in one piece; a pipe as it comes.
-    std::error_code ignored;
-    const bool sized = o.input && std::filesystem::is_regular_file(*o.input, ignored);
-    if (sized) {
-      file.seekg(0, std::ios::end);
-      const std::streamoff size = file.tellg();
-      file.seekg(0);
-      if (size > 0) {
-        bytes.resize(static_cast<std::size_t>(size));
-        file.read(bytes.data(), size);
-        bytes.resize(static_cast<std::size_t>(file.gcount()));
-      }
-      // A file that grew meanwhile: the rest too.
-      if (file.good()) {
-        std::ostringstream rest;
-        rest << file.rdbuf();
-        bytes += std::move(rest).str();
-      }
-    } else {
-      std::ostringstream all;
-      all << source->rdbuf();
-      bytes = std::move(all).str();
-    }
-    if (source->bad()) {
-      err << kProgramPrefix << input_name << ": "
-          << gedcom::TreeErrorText(gedcom::TreeError::kUnreadable) << "\n";
-      return kUsageError;
-    }
+  // Before anything is read: no output may be the tree or the other output,
+  // and each output is one that can be written (they are opened here).
+  const NamedFile outputs[] = {{"--output", o.output, "the report"},
+                               {"--annotate", o.annotate, "the annotated copy"}};
+  RefuseSameFiles({"--input", o.input, "the input tree"}, std::span(outputs, o.annotate ? 2 : 1));
+  const std::unique_ptr<OutputTarget> report_target = OpenOutput(o.output, out);
+  const std::unique_ptr<OutputTarget> copy = o.annotate ? OpenOutput(o.annotate, out) : nullptr;
+
+  // A file is read a block at a time, and again for the copy; what cannot
+  // be read twice (standard input, a pipe) is kept for the copy.
+  std::ifstream file;
+  std::istream* source = &in;
+  if (o.input) {
+    file.open(*o.input, std::ios::binary);
+    if (!file.is_open())
+      throw FileError("cannot read '" + *o.input + "': " + SystemError(errno));
+    source = &file;
+  }
+  std::error_code ignored;
+  std::istringstream kept;
+  if (o.annotate && (!o.input || !std::filesystem::is_regular_file(*o.input, ignored))) {
+    std::ostringstream all;
+    all << source->rdbuf();
+    kept.str(std::move(all).str());
+    source = &kept;
   }
 
-  // The report goes out as it is reckoned; its file is opened once the
-  // input has been read as a tree.
-  std::unique_ptr<OutputTarget> report_target;
+  // The report goes out as it is reckoned, once the input has been read
+  // as a tree.
   gedcom::ReportSettings settings;
   settings.keep_rows = false;
   settings.csv_delimiter = o.delimiter;
-  settings.csv = [&](std::string_view text) {
-    if (!report_target)
-      report_target = OpenOutput(o.output, out);
-    report_target->Write(text);
-  };
-  const gedcom::Report report = gedcom::MakeReport(bytes, settings);
+  settings.csv = [&](std::string_view text) { report_target->Write(text); };
+  const gedcom::Report report = gedcom::MakeReport(*source, settings);
+  if (source->bad()) {
+    err << kProgramPrefix << input_name << ": "
+        << gedcom::TreeErrorText(gedcom::TreeError::kUnreadable) << "\n";
+    return kUsageError;
+  }
   for (const gedcom::Warning& w : report.warnings)
     err << kProgramPrefix << input_name << ": line " << w.line << ": " << w.message << "\n";
   if (report.error != gedcom::TreeError::kNone) {
     err << kProgramPrefix << input_name << ": " << gedcom::TreeErrorText(report.error) << "\n";
     return kUsageError;
   }
-  report_target->Commit();
-  report_target.reset();
-  // The copy once the report is in place: an output target has one
-  // temporary file at a time.
-  if (o.annotate) {
-    const std::unique_ptr<OutputTarget> copy = OpenOutput(o.annotate, out);
-    gedcom::WriteAnnotatedCopy(bytes, report, [&](std::string_view b) { copy->Write(b); });
-    copy->Commit();
+  if (copy) {
+    source->clear();
+    source->seekg(0);
+    if (!gedcom::WriteAnnotated(
+            *source, [&](std::string_view b) { copy->Write(b); }, report.tree, report.annotations))
+      throw FileError("cannot read '" + input_name + "' again");
   }
+  // Both files or neither: the report replaces its file only once the copy
+  // is written whole too.
+  OutputTarget* const written[] = {report_target.get(), copy.get()};
+  CommitTogether(std::span(written, copy ? 2 : 1));
   FinishStandardOutput(out);
   return kAnswered;
 }

@@ -1,13 +1,15 @@
 // orvane-calc gedcom: every person of a GEDCOM family tree reckoned.
 //
 //   orvane-calc gedcom [--input FILE|-] [--output FILE|-] [--annotate OUT.ged]
-//                      [--delimiter ,|tab|;]
+//                      [--delimiter ,|tab|;] [FILE]
 //
 // Reads the tree (gedcom/tree.h) from FILE or standard input and writes the
 // report of gedcom/reckon.h as delimited text: UTF-8, a header row, fields
 // quoted as in RFC 4180, to FILE or standard output (cli/output_target.h:
 // a file appears only once complete). --annotate also writes a copy of the
-// tree with the estimated births added (gedcom/annotate.h). Warnings about the
+// tree with the estimated births added (gedcom/annotate.h); the two replace
+// their files together (CommitTogether), and an output that is the tree or
+// the other output is refused before anything is read (RefuseSameFiles). Warnings about the
 // file's lines go to standard error, each naming its line.
 //
 // Exit status: 0 when the report was written (problems of the data are its

@@ -2,6 +2,9 @@
 
 #include <getopt.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "cli/errors.h"
 
 namespace orvane::cli {
@@ -109,6 +112,31 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args,
   for (int i = optind; i < argc; ++i)
     parsed.operands.emplace_back(argv[static_cast<std::size_t>(i)]);
   return parsed;
+}
+
+ModeAndFile ModeAndFileOperands(const std::vector<std::string>& operands, bool input_given,
+                                const std::function<bool(std::string_view)>& is_mode,
+                                std::string_view mode_choices) {
+  const std::size_t most = input_given ? 1 : 2;
+  if (operands.size() > most)
+    throw UsageError("unexpected argument " + Quoted(operands[most]));
+  ModeAndFile taken;
+  if (operands.size() == 2) {
+    taken.mode = operands[0];
+    taken.file = operands[1];
+  } else if (operands.size() == 1) {
+    const std::string& operand = operands[0];
+    std::error_code ignored;
+    if (input_given || is_mode(operand)) {
+      taken.mode = operand;
+    } else if (operand == "-" || std::filesystem::exists(operand, ignored)) {
+      taken.file = operand;
+    } else {
+      throw UsageError(Quoted(operand) + " is neither a MODE (" + std::string(mode_choices) +
+                       ") nor a file");
+    }
+  }
+  return taken;
 }
 
 }  // namespace orvane::cli

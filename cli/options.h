@@ -13,6 +13,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,5 +43,19 @@ struct ParsedArguments {
 // program's name: "unrecognized option '--bogus'".
 ParsedArguments ParseArguments(std::span<const std::string_view> args,
                                std::span<const OptionSpec> specs);
+
+// The operands of a form that takes a MODE and reads one input file, as
+// "orvane-calc batch [MODE] [FILE]": two are MODE and FILE; one is MODE
+// when `is_mode` says it names one or the input was given as an option
+// (`input_given`), and FILE otherwise. A lone operand that is neither a
+// mode nor a file that exists is refused with both named ("'brith' is
+// neither a MODE (age, birth or event) nor a file"), as are operands
+// beyond those. Throws UsageError.
+struct ModeAndFile {
+  std::optional<std::string> mode, file;
+};
+ModeAndFile ModeAndFileOperands(const std::vector<std::string>& operands, bool input_given,
+                                const std::function<bool(std::string_view)>& is_mode,
+                                std::string_view mode_choices);
 
 }  // namespace orvane::cli

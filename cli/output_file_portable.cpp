@@ -3,12 +3,14 @@
 // the temporary file over the target; a file that is not a regular one is
 // written directly. The file's attributes beyond its read-only state and
 // its owner are not kept, and of the signals only SIGINT and SIGTERM exist.
+// The process's own descriptors have no names here.
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <system_error>
@@ -23,14 +25,56 @@ namespace fs = std::filesystem;
 
 constexpr std::array<int, 2> kSignals = {SIGINT, SIGTERM};
 
-std::array<char, 4096> g_temp_path{};
-volatile std::sig_atomic_t g_temp_exists = 0;
+// The temporary files that exist at a time, for the handler (a form writes
+// at most a few outputs together).
+struct TemporarySlot {
+  std::array<char, 4096> path{};
+  volatile std::sig_atomic_t exists = 0;
+};
+constexpr std::size_t kSlots = 4;
+std::array<TemporarySlot, kSlots> g_slots;
+std::array<bool, kSlots> g_slot_taken{};  // under g_mutex
+std::mutex g_mutex;
+// The handler is in place while any temporary file may exist.
+int g_guards = 0;
+std::array<void (*)(int), kSignals.size()> g_old_handlers{};
+
+void UnlinkTemporaries() noexcept {
+  for (TemporarySlot& slot : g_slots) {
+    if (slot.exists)
+      std::remove(slot.path.data());
+  }
+}
 
 extern "C" void RemoveTemporaryAndEnd(int signal_number) {
-  if (g_temp_exists)
-    std::remove(g_temp_path.data());
+  UnlinkTemporaries();
   std::signal(signal_number, SIG_DFL);
   std::raise(signal_number);
+}
+
+// Takes a free entry of g_slots, installing the handler for the first.
+std::size_t TakeSlot() {
+  const std::lock_guard lock(g_mutex);
+  for (std::size_t i = 0; i < kSlots; ++i) {
+    if (g_slot_taken[i])
+      continue;
+    g_slot_taken[i] = true;
+    if (g_guards++ == 0) {
+      for (std::size_t s = 0; s < kSignals.size(); ++s)
+        g_old_handlers[s] = std::signal(kSignals[s], RemoveTemporaryAndEnd);
+    }
+    return i;
+  }
+  return kSlots;
+}
+
+void ReleaseSlot(std::size_t slot) noexcept {
+  const std::lock_guard lock(g_mutex);
+  g_slot_taken[slot] = false;
+  if (--g_guards > 0)
+    return;
+  for (std::size_t s = 0; s < kSignals.size(); ++s)
+    std::signal(kSignals[s], g_old_handlers[s] == SIG_ERR ? SIG_DFL : g_old_handlers[s]);
 }
 
 #ifdef _WIN32
@@ -66,21 +110,26 @@ class FileOutput final : public OutputTarget {
     const fs::path& opened = temp_.empty() ? path_ : temp_;
     if (!temp_.empty()) {
       const std::string text = temp_.string();
-      if (text.size() >= g_temp_path.size())
+      if (text.size() >= g_slots[0].path.size())
         throw FileError(CannotWrite(name_, ENAMETOOLONG));
-      std::memcpy(g_temp_path.data(), text.c_str(), text.size() + 1);
-      for (std::size_t i = 0; i < kSignals.size(); ++i)
-        old_[i] = std::signal(kSignals[i], RemoveTemporaryAndEnd);
+      slot_ = TakeSlot();
+      if (slot_ == kSlots)
+        throw FileError(CannotWrite(name_, EMFILE));
+      std::memcpy(g_slots[slot_].path.data(), text.c_str(), text.size() + 1);
     }
     file_ = std::fopen(opened.string().c_str(), "wb");
     if (!file_) {
       const int error = errno;
-      Restore();
+      Release();
       throw FileError(CannotWrite(name_, error));
     }
-    g_temp_exists = !temp_.empty();
+    if (slot_ != kSlots)
+      g_slots[slot_].exists = 1;
   }
-  ~FileOutput() override { Abort(); }
+  ~FileOutput() override {
+    Abort();
+    Release();
+  }
   FileOutput(const FileOutput&) = delete;
   FileOutput& operator=(const FileOutput&) = delete;
 
@@ -89,12 +138,18 @@ class FileOutput final : public OutputTarget {
       Fail(errno);
   }
 
-  void Commit() override {
+  void Complete() override {
+    if (!file_)
+      return;
     std::FILE* file = file_;
     file_ = nullptr;
     if (std::fclose(file) != 0)
       Fail(errno);
-    if (temp_.empty())
+  }
+
+  void Commit() override {
+    Complete();
+    if (slot_ == kSlots || !g_slots[slot_].exists)
       return;
     std::error_code error;
     if (existing_permissions_)
@@ -104,20 +159,20 @@ class FileOutput final : public OutputTarget {
       Abort();
       throw FileError(Message(name_, error));
     }
-    g_temp_exists = 0;
-    Restore();
+    g_slots[slot_].exists = 0;
   }
+
+  bool Direct() const override { return temp_.empty(); }
 
   void Abort() noexcept override {
     if (file_)
       std::fclose(file_);
     file_ = nullptr;
-    if (g_temp_exists && !temp_.empty()) {
-      g_temp_exists = 0;
+    if (slot_ != kSlots && g_slots[slot_].exists) {
+      g_slots[slot_].exists = 0;
       std::error_code ignored;
       fs::remove(temp_, ignored);
     }
-    Restore();
   }
 
   void KeepPermissions(fs::perms permissions) { existing_permissions_ = permissions; }
@@ -127,25 +182,23 @@ class FileOutput final : public OutputTarget {
     Abort();
     throw FileError(CannotWrite(name_, error));
   }
-  void Restore() noexcept {
-    if (temp_.empty() || restored_)
+  void Release() noexcept {
+    if (slot_ == kSlots)
       return;
-    for (std::size_t i = 0; i < kSignals.size(); ++i)
-      std::signal(kSignals[i], old_[i] == SIG_ERR ? SIG_DFL : old_[i]);
-    restored_ = true;
+    ReleaseSlot(slot_);
+    slot_ = kSlots;
   }
 
   std::string name_;
   fs::path path_, temp_;
+  std::size_t slot_ = kSlots;  // g_slots' entry for the temporary file
   std::FILE* file_ = nullptr;
   std::optional<fs::perms> existing_permissions_;
-  std::array<void (*)(int), kSignals.size()> old_{};
-  bool restored_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<OutputTarget> OpenOutputFile(const std::string& name) {
+std::unique_ptr<OutputTarget> OpenOutputFile(const std::string& name, std::ostream&) {
   fs::path path(name);
   std::error_code error;
   for (int links = 0; fs::is_symlink(fs::symlink_status(path, error)); ++links) {
@@ -177,6 +230,26 @@ std::unique_ptr<OutputTarget> OpenOutputFile(const std::string& name) {
   if (fs::exists(status))
     output->KeepPermissions(status.permissions());
   return output;
+}
+
+std::optional<std::string> FileIdentity(const std::optional<std::string>& name, int) {
+  // Standard C++ cannot look at the standard streams' files, nor tell two
+  // hard links apart from two files; the same path after links are
+  // followed is what it can tell.
+  if (!name || *name == "-")
+    return std::nullopt;
+  std::error_code error;
+  const fs::file_status status = fs::status(*name, error);
+  if (fs::exists(status) && !fs::is_regular_file(status))
+    return std::nullopt;
+  const fs::path path = fs::weakly_canonical(fs::absolute(*name, error), error);
+  if (error)
+    return std::nullopt;
+  return path.string();
+}
+
+void RemoveTemporaryFiles() noexcept {
+  UnlinkTemporaries();
 }
 
 }  // namespace orvane::cli

@@ -117,8 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const auto next = std::next(header);
       const std::uint64_t limit = next == starts.end() ? UINT64_MAX : next->first;
       FUZZ_CHECK(p.last_line.number < limit, Escaped(bytes));
-      for (const Event& e : p.events)
-        FUZZ_CHECK(e.place.number > p.first_line && e.place.number < limit, Escaped(bytes));
+      for (const Event& e : read.tree->EventsOf(p))
+        FUZZ_CHECK(e.place().number > p.first_line && e.place().number < limit, Escaped(bytes));
     }
   }
   std::size_t rows = 0;

@@ -129,11 +129,11 @@ bool AfterDeathAllowed(std::string_view tag) {
          tag == "EVEN" || tag == "FACT" || tag == "DIV" || tag == "DIVF" || tag == "ANUL";
 }
 
-DaySpan FirstDate(const Person& p, std::string_view tag, bool& found) {
-  for (const Event& e : p.events) {
-    if (e.tag != tag || e.date.empty())
+DaySpan FirstDate(const Tree& tree, const Person& p, std::string_view tag, bool& found) {
+  for (const Event& e : tree.EventsOf(p)) {
+    if (e.tag() != tag || e.date().empty())
       continue;
-    const DateValue v = ParseDate(e.date);
+    const DateValue v = ParseDate(e.date());
     found = v.status == DateValue::Status::kReckoned;
     return v.span;
   }
@@ -153,13 +153,13 @@ class Reckoner {
     for (std::size_t i = 0; i < tree.people.size(); ++i) {
       Known& k = known_[i];
       for (const std::string_view tag : {"BIRT", "CHR", "BAPM"}) {
-        k.birth = FirstDate(tree.people[i], tag, k.has_birth);
+        k.birth = FirstDate(tree, tree.people[i], tag, k.has_birth);
         k.birth_tag = tag;
         if (k.has_birth)
           break;
       }
       for (const std::string_view tag : {"DEAT", "BURI", "CREM"}) {
-        k.death = FirstDate(tree.people[i], tag, k.has_death);
+        k.death = FirstDate(tree, tree.people[i], tag, k.has_death);
         k.death_tag = tag;
         if (k.has_death)
           break;
@@ -206,8 +206,8 @@ class Reckoner {
   // `is_birth`: a BIRT row, which has no age at itself; `the_birth`: the
   // person's first dated BIRT, which the family checks look at.
   // `spouse`: for a family event, the other spouse.
-  Pending Reckon(std::size_t person, std::string_view tag, const std::string& date,
-                 const std::string& age, bool is_birth, bool the_birth,
+  Pending Reckon(std::size_t person, std::string_view tag, std::string_view date,
+                 std::string_view age, bool is_birth, bool the_birth,
                  std::optional<std::size_t> spouse = std::nullopt) const;
   void ParentChecks(std::size_t child, const DaySpan& birth, ReportRow& r) const;
   // Marks the people who are their own ancestors: those on a loop of
@@ -292,7 +292,7 @@ void Reckoner::FindLoops() {
 }
 
 Reckoner::Pending Reckoner::Reckon(std::size_t person, std::string_view tag,
-                                   const std::string& date_text, const std::string& age_text,
+                                   std::string_view date_text, std::string_view age_text,
                                    bool is_birth, bool the_birth,
                                    std::optional<std::size_t> spouse) const {
   const Person& p = tree_.people[person];
@@ -473,34 +473,35 @@ void Reckoner::PersonRows(std::size_t i, std::vector<ReportRow>& out,
                           std::vector<Annotation>& annotations) const {
   const Person& p = tree_.people[i];
   std::vector<Pending> rows;
+  rows.reserve(p.event_count + 2 * spouse_of_[i].size());
   bool birth_seen = false;
   bool has_birth_date = false;
   std::optional<LinePlace> dateless_birth;
-  for (const Event& e : p.events) {
-    if (e.tag == "BIRT") {
+  for (const Event& e : tree_.EventsOf(p)) {
+    if (e.tag() == "BIRT") {
       // A BIRT with an empty DATE line (a 7.0 date given only as a PHRASE)
       // gives no birth date, and takes no second DATE line either.
-      if (!e.date.empty())
+      if (!e.date().empty())
         has_birth_date = true;
-      else if (!e.has_date_line && !dateless_birth)
-        dateless_birth = e.place;
+      else if (!e.has_date_line() && !dateless_birth)
+        dateless_birth = e.place();
     }
-    if (e.date.empty() && e.age.empty())
+    if (e.date().empty() && e.age().empty())
       continue;
     // The first dated event of the birth or what stands in for it carries
     // the family checks, and has no age at itself.
-    const bool the_birth = e.tag == known_[i].birth_tag && !birth_seen && !e.date.empty();
+    const bool the_birth = e.tag() == known_[i].birth_tag && !birth_seen && !e.date().empty();
     if (the_birth)
       birth_seen = true;
-    const bool is_birth = e.tag == "BIRT" || the_birth;
-    rows.push_back(Reckon(i, e.tag, e.date, e.age, is_birth, the_birth));
+    const bool is_birth = e.tag() == "BIRT" || the_birth;
+    rows.push_back(Reckon(i, e.tag(), e.date(), e.age(), is_birth, the_birth));
   }
   for (const std::size_t f : spouse_of_[i]) {
     const Family& fam = tree_.families[f];
     const bool husband = fam.husband == i;
     const std::optional<std::size_t> spouse = husband ? fam.wife : fam.husband;
     for (const FamilyEvent& e : fam.events) {
-      const std::string& age = husband ? e.husband_age : e.wife_age;
+      const std::string_view age = husband ? e.husband_age : e.wife_age;
       if (e.date.empty() && age.empty())
         continue;
       rows.push_back(

@@ -41,10 +41,14 @@ void AddInto(ReportSummary& to, ReportSummary& from) {
 }  // namespace
 
 Report MakeReport(std::string_view bytes, const ReportSettings& settings) {
+  ViewBuffer buffer(bytes);
+  std::istream in(&buffer);
+  return MakeReport(in, settings);
+}
+
+Report MakeReport(std::istream& in, const ReportSettings& settings) {
   Report report;
   {
-    ViewBuffer buffer(bytes);
-    std::istream in(&buffer);
     ReadResult read = ReadTree(
         in, [&](const Warning& w) { report.warnings.push_back(w); }, settings.limits);
     if (!read.tree) {
@@ -109,31 +113,34 @@ std::string CsvHeader(char delimiter) {
 void AppendCsvRecord(const ReportRow& r, char delimiter, std::string& out) {
   const std::string_view fields[] = {r.id,  r.name,         r.event,           r.date,
                                      r.age, r.age_reckoned, r.birth_estimated, r.problem};
+  const char specials[] = {delimiter, '"', '\r', '\n', '\0'};
+  const std::string_view special(specials, 4);
   bool first = true;
-  for (std::string_view value : fields) {
+  for (const std::string_view value : fields) {
     if (!first)
       out += delimiter;
     first = false;
     // A cell a spreadsheet would take for a formula is written as text,
     // with the usual leading apostrophe.
-    std::string guarded;
-    if (!value.empty() && (value[0] == '=' || value[0] == '+' || value[0] == '-' ||
-                           value[0] == '@' || value[0] == '\t' || value[0] == '\r')) {
-      guarded = "'" + std::string(value);
-      value = guarded;
-    }
-    bool quote = false;
-    for (const char c : value)
-      quote |= c == delimiter || c == '"' || c == '\r' || c == '\n';
-    if (!quote) {
+    const bool formula =
+        !value.empty() && (value[0] == '=' || value[0] == '+' || value[0] == '-' ||
+                           value[0] == '@' || value[0] == '\t' || value[0] == '\r');
+    if (value.find_first_of(special) == std::string_view::npos) {
+      if (formula)
+        out += '\'';
       out += value;
       continue;
     }
     out += '"';
-    for (const char c : value) {
-      if (c == '"')
-        out += '"';
-      out += c;
+    if (formula)
+      out += '\'';
+    for (std::size_t i = 0;;) {
+      const std::size_t quote = value.find('"', i);
+      out.append(value.substr(i, quote == std::string_view::npos ? quote : quote - i + 1));
+      if (quote == std::string_view::npos)
+        break;
+      out += '"';
+      i = quote + 1;
     }
     out += '"';
   }

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,8 +85,12 @@ struct Report {
   ReportSummary summary;
 };
 
-// Reads the tree in `bytes` (a whole GEDCOM file) and reckons it.
+// Reads the tree in `bytes` (a whole GEDCOM file) and reckons it. The report
+// keeps what it needs: `bytes` may go once it is made.
 Report MakeReport(std::string_view bytes, const ReportSettings& settings = {});
+// The same from a stream, read a block at a time, so that the file need not
+// be in memory at all.
+Report MakeReport(std::istream& in, const ReportSettings& settings = {});
 
 // The CSV report: the header row, then a record for each row, fields quoted
 // as RFC 4180 has it when they hold the delimiter, a quote or a line end. A

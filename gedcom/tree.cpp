@@ -27,17 +27,9 @@ constexpr std::array<std::string_view, 156> kKnownTags = {
     "TEXT",  "TIME", "TITL", "TOP",  "TRAN", "TRLR", "TYPE",  "UID",    "VERS", "WIDTH", "WIFE",
     "WILL",  "WWW"};
 
-// A person's events and attributes, and a family's events. The church
+// The tree's events are kPersonEventTags and kFamilyEventTags. The church
 // ordinances of the LDS (BAPL, CONL, ENDL, INIL, SLGC, SLGS) are no events of
 // a life: they are often done long after it, and are left out.
-constexpr std::array<std::string_view, 37> kPersonEvents = {
-    "BIRT", "CHR",  "DEAT", "BURI", "CREM", "ADOP", "BAPM", "BARM", "BASM", "BLES",
-    "CHRA", "CONF", "FCOM", "ORDN", "NATU", "EMIG", "IMMI", "CENS", "PROB", "WILL",
-    "GRAD", "RETI", "EVEN", "CAST", "DSCR", "EDUC", "IDNO", "NATI", "NCHI", "NMR",
-    "OCCU", "PROP", "RELI", "RESI", "SSN",  "TITL", "FACT"};
-constexpr std::array<std::string_view, 14> kFamilyEvents = {"ANUL", "CENS", "DIV",  "DIVF", "ENGA",
-                                                            "MARB", "MARC", "MARR", "MARL", "MARS",
-                                                            "RESI", "EVEN", "NCHI", "FACT"};
 
 // What a tag is, found with one look-up a line.
 enum TagKind : std::uint8_t { kKnown = 1, kPersonEvent = 2, kFamilyEvent = 4 };
@@ -58,25 +50,38 @@ class TagTable {
   TagTable() {
     for (const std::string_view t : kKnownTags)
       Add(t, kKnown);
-    for (const std::string_view t : kPersonEvents)
-      Add(t, kKnown | kPersonEvent);
-    for (const std::string_view t : kFamilyEvents)
-      Add(t, kKnown | kFamilyEvent);
-  }
-  std::uint8_t KindOf(std::string_view tag) const {
-    const std::uint64_t key = Packed(tag);
-    if (key == 0)
-      return 0;
-    for (std::size_t i = Slot(key);; i = (i + 1) % kSlots) {
-      if (keys_[i] == key)
-        return kinds_[i];
-      if (keys_[i] == 0)
-        return 0;
+    for (std::size_t i = 0; i < kPersonEventTags.size(); ++i) {
+      Add(kPersonEventTags[i], kKnown | kPersonEvent);
+      person_index_[Find(kPersonEventTags[i])] = static_cast<std::uint8_t>(i);
+    }
+    for (std::size_t i = 0; i < kFamilyEventTags.size(); ++i) {
+      Add(kFamilyEventTags[i], kKnown | kFamilyEvent);
+      family_index_[Find(kFamilyEventTags[i])] = static_cast<std::uint8_t>(i);
     }
   }
+  std::uint8_t KindOf(std::string_view tag) const {
+    const std::size_t at = Find(tag);
+    return at == kSlots ? 0 : kinds_[at];
+  }
+  // The place of a person's or family's event in kPersonEventTags or
+  // kFamilyEventTags.
+  std::uint8_t PersonEventIndex(std::string_view tag) const { return person_index_[Find(tag)]; }
+  std::uint8_t FamilyEventIndex(std::string_view tag) const { return family_index_[Find(tag)]; }
 
  private:
   static constexpr std::size_t kSlots = 1024;  // well over the tags, so probes stay short
+  // The slot of a tag; kSlots when it is not there.
+  std::size_t Find(std::string_view tag) const {
+    const std::uint64_t key = Packed(tag);
+    if (key == 0)
+      return kSlots;
+    for (std::size_t i = Slot(key);; i = (i + 1) % kSlots) {
+      if (keys_[i] == key)
+        return i;
+      if (keys_[i] == 0)
+        return kSlots;
+    }
+  }
   static std::size_t Slot(std::uint64_t key) {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 54) % kSlots;
   }
@@ -90,11 +95,16 @@ class TagTable {
   }
   std::array<std::uint64_t, kSlots> keys_{};
   std::array<std::uint8_t, kSlots> kinds_{};
+  std::array<std::uint8_t, kSlots + 1> person_index_{}, family_index_{};
 };
 
-std::uint8_t KindOf(std::string_view tag) {
+const TagTable& Tags() {
   static const TagTable table;
-  return table.KindOf(tag);
+  return table;
+}
+
+std::uint8_t KindOf(std::string_view tag) {
+  return Tags().KindOf(tag);
 }
 
 // Cross-references are short: FNV-1a is enough, and quicker than the
@@ -269,15 +279,19 @@ class Builder {
   void EndUnread();
 
   struct Link {
-    std::string target;
+    std::string_view target;  // in the tree's text
     std::uint64_t line;
     enum class Kind : std::uint8_t { kHusband, kWife, kChild } kind;
     std::size_t family;
   };
-  void Capture(std::string* target, std::string_view value, int level) {
-    target->assign(value);
-    capture_ = target;
+  // Keeps a value, which CONC and CONT lines below may continue; `set`
+  // gives it to its record each time it grows.
+  void Capture(std::function<void(std::string_view)> set, std::string_view value, int level) {
+    captured_ = tree_.text.Add(value);
+    set(captured_);
+    capture_ = std::move(set);
     captured_level_ = level;
+    capture_cut_ = false;
   }
   void CheckTag(const Line& line);
   // A known event under a record it does not belong to: MARR under INDI.
@@ -285,10 +299,16 @@ class Builder {
   // The person's last event is complete: keep it only when it has a date or
   // an age, or is a birth (where an estimate can go).
   void DropDatelessEvent() {
-    std::vector<Event>& events = tree_.people.back().events;
-    if (!events.empty() && events.back().date.empty() && events.back().age.empty() &&
-        !events.back().has_date_line && events.back().tag != "BIRT")
-      events.pop_back();
+    Person& p = tree_.people.back();
+    if (p.event_count == 0)
+      return;
+    const Event& last = tree_.events.back();
+    if (last.date().empty() && last.age().empty() && !last.has_date_line() &&
+        last.tag() != "BIRT") {
+      tree_.events.pop_back();
+      --p.event_count;
+      capture_ = nullptr;
+    }
   }
   void Say(std::uint64_t line, WarningKind kind, std::string message) {
     warn_(Warning{line, kind, std::move(message)});
@@ -299,7 +319,9 @@ class Builder {
   Tree tree_;
   std::vector<Context> contexts_;  // by level
   Record record_ = Record::kNone;
-  std::string* capture_ = nullptr;
+  std::function<void(std::string_view)> capture_;
+  std::string_view captured_;
+  bool capture_cut_ = false;
   int captured_level_ = -1;
   bool name_taken_ = false;
   bool charset_named_ = false;
@@ -310,7 +332,7 @@ class Builder {
   std::string odd_;
   Line repaired_;
   char spouse_ = 0;  // 'H' or 'W' under a family event
-  std::unordered_map<std::string, std::size_t, XrefHash> person_index_;
+  std::unordered_map<std::string_view, std::size_t, XrefHash> person_index_;
   std::vector<Link> links_;
   std::string famc_;  // the family of the FAMC line being read
   std::vector<std::pair<std::size_t, std::string>> not_by_birth_;             // person, family
@@ -429,9 +451,22 @@ void Builder::TakeLine(const Line& line) {
   // they begin a record of no use, like any other tag there).
   if (level > 0 && (line.tag == "CONC" || line.tag == "CONT")) {
     if (parent == Context::kCaptured && capture_ && level == captured_level_ + 1) {
-      if (line.tag == "CONT")
-        *capture_ += '\n';
-      *capture_ += line.value;
+      // A value is cut at 1 MiB: no record needs more, and a file that
+      // continues one without end would take all memory.
+      constexpr std::size_t kMaxValue = std::size_t{1} << 20;
+      const std::size_t room = kMaxValue - std::min(kMaxValue, captured_.size());
+      const std::size_t wanted = line.value.size() + (line.tag == "CONT" ? 1 : 0);
+      if (wanted > room && !capture_cut_) {
+        Say(line.number, WarningKind::kValueCut,
+            "a value continued past 1 MiB: the rest of it is passed over");
+        capture_cut_ = true;
+      }
+      if (!capture_cut_) {
+        if (line.tag == "CONT")
+          captured_ = tree_.text.Extend(captured_, "\n");
+        captured_ = tree_.text.Extend(captured_, line.value);
+        capture_(captured_);
+      }
     }
     contexts_.push_back(Context::kIgnore);
     return;
@@ -462,19 +497,19 @@ void Builder::TakeLine(const Line& line) {
       context = Context::kPerson;
       name_taken_ = false;
       Person p;
-      p.id = std::string(line.xref);
-      p.events.reserve(8);
+      p.id = line.xref.empty() ? std::string_view{} : tree_.text.Add(line.xref);
+      p.first_event = tree_.events.size();
       p.last_line = LinePlace{line.number, line.end};
       p.first_line = line.number;
       if (!p.id.empty() && !person_index_.try_emplace(p.id, tree_.people.size()).second)
         Say(line.number, WarningKind::kDuplicatePerson,
-            "person @" + p.id + "@ is in the file twice; the first is used");
-      tree_.people.push_back(std::move(p));
+            "person @" + std::string(p.id) + "@ is in the file twice; the first is used");
+      tree_.people.push_back(p);
     } else if (line.tag == "FAM") {
       record_ = Record::kFamily;
       context = Context::kFamily;
       Family f;
-      f.id = std::string(line.xref);
+      f.id = line.xref.empty() ? std::string_view{} : tree_.text.Add(line.xref);
       tree_.families.push_back(std::move(f));
     } else {
       record_ = Record::kOther;
@@ -510,12 +545,14 @@ void Builder::TakeLine(const Line& line) {
       Person& p = tree_.people.back();
       if (line.tag == "NAME" && !name_taken_) {
         name_taken_ = true;
-        Capture(&p.name, line.value, level);
+        Capture([&p](std::string_view v) { p.name = v; }, line.value, level);
         context = Context::kCaptured;
       } else if ((kind & kFamilyEvent) && !(kind & kPersonEvent)) {
         Misplaced(line, "INDI", "FAM");
       } else if (kind & kPersonEvent) {
-        p.events.push_back(Event{std::string(line.tag), {}, {}, {line.number, line.end}, false});
+        tree_.events.emplace_back(Tags().PersonEventIndex(line.tag),
+                                  LinePlace{line.number, line.end});
+        ++p.event_count;
         ++tree_.event_lines;
         context = Context::kPersonEvent;
       } else if (line.tag == "FAMC") {
@@ -536,13 +573,12 @@ void Builder::TakeLine(const Line& line) {
       }
       break;
     case Context::kPersonEvent: {
-      Event& e = tree_.people.back().events.back();
-      if (line.tag == "DATE" && !e.has_date_line) {
-        e.has_date_line = true;
-        Capture(&e.date, value, level);
+      Event& e = tree_.events.back();
+      if (line.tag == "DATE" && !e.has_date_line()) {
+        Capture([&e](std::string_view v) { e.set_date(v); }, value, level);
         context = Context::kCaptured;
       } else if (line.tag == "AGE") {
-        Capture(&e.age, value, level);
+        Capture([&e](std::string_view v) { e.set_age(v); }, value, level);
         context = Context::kCaptured;
       }
       break;
@@ -560,12 +596,13 @@ void Builder::TakeLine(const Line& line) {
           const auto kind = line.tag == "HUSB"   ? Link::Kind::kHusband
                             : line.tag == "WIFE" ? Link::Kind::kWife
                                                  : Link::Kind::kChild;
-          links_.push_back(Link{std::string(target), line.number, kind, family});
+          links_.push_back(Link{tree_.text.Add(target), line.number, kind, family});
         }
       } else if ((kind & kPersonEvent) && !(kind & kFamilyEvent)) {
         Misplaced(line, "FAM", "INDI");
       } else if (kind & kFamilyEvent) {
-        tree_.families.back().events.push_back(FamilyEvent{std::string(line.tag), {}, {}, {}});
+        tree_.families.back().events.push_back(
+            FamilyEvent{kFamilyEventTags[Tags().FamilyEventIndex(line.tag)], {}, {}, {}});
         ++tree_.event_lines;
         context = Context::kFamilyEvent;
       }
@@ -574,7 +611,7 @@ void Builder::TakeLine(const Line& line) {
     case Context::kFamilyEvent: {
       FamilyEvent& e = tree_.families.back().events.back();
       if (line.tag == "DATE" && e.date.empty()) {
-        Capture(&e.date, value, level);
+        Capture([&e](std::string_view v) { e.date = v; }, value, level);
         context = Context::kCaptured;
       } else if (line.tag == "HUSB" || line.tag == "WIFE") {
         spouse_ = line.tag == "HUSB" ? 'H' : 'W';
@@ -585,7 +622,8 @@ void Builder::TakeLine(const Line& line) {
     case Context::kFamilySpouse: {
       FamilyEvent& e = tree_.families.back().events.back();
       if (line.tag == "AGE") {
-        Capture(spouse_ == 'H' ? &e.husband_age : &e.wife_age, value, level);
+        std::string_view& age = spouse_ == 'H' ? e.husband_age : e.wife_age;
+        Capture([&age](std::string_view v) { age = v; }, value, level);
         context = Context::kCaptured;
       }
       break;
@@ -602,7 +640,7 @@ Tree Builder::Finish(std::uint64_t last_line) {
     const auto it = person_index_.find(link.target);
     if (it == person_index_.end()) {
       Say(link.line, WarningKind::kNoSuchPerson,
-          "no person @" + link.target + "@ in the file, passed over");
+          "no person @" + std::string(link.target) + "@ in the file, passed over");
       continue;
     }
     Family& f = tree_.families[link.family];
@@ -639,14 +677,55 @@ Tree Builder::Finish(std::uint64_t last_line) {
       Say(seen.first, WarningKind::kTagCount,
           (tag.starts_with("_") ? "user tag " : "unknown tag ") + tag + " passed over on " +
               std::to_string(seen.second) + " lines in all, the first here");
-  for (Person& p : tree_.people)
-    p.name = CleanName(ToUtf8(p.name, tree_.charset));
+  for (Person& p : tree_.people) {
+    const std::string clean = CleanName(ToUtf8(p.name, tree_.charset));
+    if (clean != p.name)
+      p.name = tree_.text.Add(clean);
+  }
   if (!ended_ && !cut_short_)
     Say(last_line, WarningKind::kIncomplete, "the file ends without 0 TRLR: it may be incomplete");
   return std::move(tree_);
 }
 
 }  // namespace
+
+char* TextStore::Room(std::size_t size) {
+  if (size > block_size_ - used_) {
+    // Blocks grow from 4 KiB to kBlock, so that a small tree takes little.
+    next_block_ = std::min(kBlock, next_block_ * 2);
+    block_size_ = std::max(size, next_block_);
+    blocks_.push_back(std::make_unique<char[]>(block_size_));
+    used_ = 0;
+  }
+  char* at = blocks_.back().get() + used_;
+  used_ += size;
+  return at;
+}
+
+std::string_view TextStore::Add(std::string_view text) {
+  if (text.empty())
+    return {};
+  char* at = Room(text.size());
+  std::copy(text.begin(), text.end(), at);
+  return {at, text.size()};
+}
+
+std::string_view TextStore::Extend(std::string_view value, std::string_view more) {
+  if (more.empty())
+    return value;
+  // The last text added grows where it stands while its block has room.
+  if (!blocks_.empty() && !value.empty() &&
+      value.data() + value.size() == blocks_.back().get() + used_ &&
+      more.size() <= block_size_ - used_) {
+    std::copy(more.begin(), more.end(), blocks_.back().get() + used_);
+    used_ += more.size();
+    return {value.data(), value.size() + more.size()};
+  }
+  char* at = Room(value.size() + more.size());
+  std::copy(value.begin(), value.end(), at);
+  std::copy(more.begin(), more.end(), at + value.size());
+  return {at, value.size() + more.size()};
+}
 
 std::string CleanName(std::string_view utf8) {
   // The slashes around the surname: the first slash that begins a word or

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <initializer_list>
 #include <limits>
 #include <memory>
@@ -270,7 +271,7 @@ bool Reckon(TreeRun& t, std::string_view bytes) {
     return false;
   }
   const std::vector<gedcom::ReportRow>& rows = t.report.rows;
-  const std::vector<gedcom::Person>& people = t.report.tree.people;
+  const std::deque<gedcom::Person>& people = t.report.tree.people;
 
   // The person of each row: the rows come person by person, in file order.
   t.person_of.reserve(rows.size());
@@ -541,8 +542,8 @@ std::string LifeJson(const TreeRun& t, std::size_t row) {
                            std::initializer_list<std::string_view> tags) {
     const gedcom::Person& o = t.report.tree.people[other];
     for (const std::string_view tag : tags) {
-      for (const gedcom::Event& e : o.events) {
-        if (e.tag != tag || e.date.empty())
+      for (const gedcom::Event& e : t.report.tree.EventsOf(o)) {
+        if (e.tag() != tag || e.date().empty())
           continue;
         if (any)
           j += ',';
@@ -554,8 +555,8 @@ std::string LifeJson(const TreeRun& t, std::size_t row) {
         j += ",\"event\":";
         AppendJson(j, tag);
         j += ",\"date\":";
-        AppendJson(j, e.date);
-        AppendDays(j, "days", DaysOf(e.date));
+        AppendJson(j, e.date());
+        AppendDays(j, "days", DaysOf(e.date()));
         j += '}';
         return;
       }

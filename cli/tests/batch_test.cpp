@@ -384,8 +384,10 @@ TEST(Batch, WrongUsage) {
     const char* problem;
   } kCases[] = {
       {{"--colour", "red"}, "event\n", "unrecognized option '--colour'"},
-      {{"ages"}, "event\n", "unknown MODE 'ages' (age, birth or event)"},
-      {{"age", "event"}, "event\n", "unexpected argument 'event'"},
+      {{"ages"}, "event\n", "'ages' is neither a MODE (age, birth or event) nor a file"},
+      {{"ages", "--input", "-"}, "event\n", "unknown MODE 'ages' (age, birth or event)"},
+      {{"age", "in.csv", "more"}, "event\n", "unexpected argument 'more'"},
+      {{"age", "in.csv", "--input", "-"}, "event\n", "unexpected argument 'in.csv'"},
       {{"age", "--input"}, "event\n", "option '--input' requires an argument"},
       {{"age", "--gedcom=yes"}, "event\n", "option '--gedcom' doesn't allow an argument"},
       {{"age", "--delimiter", "|"}, "event\n", "--delimiter takes ',', 'tab' or ';', not '|'"},

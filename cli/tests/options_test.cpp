@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -72,6 +75,49 @@ TEST(ParseArguments, Refusals) {
     // for the next call.
     EXPECT_EQ(Parsed({"-f", "a"}), (std::vector<std::string>{"1=", "|", "a"}));
   }
+}
+
+// "[MODE] [FILE]": which operand is which, and the refusals, each naming
+// the operand.
+TEST(ModeAndFileOperands, ModeThenFile) {
+  std::random_device random;
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("orvane-operand-" + std::to_string(random()));
+  std::ofstream(file) << "event\n";
+  const std::string existing = file.string();
+  const auto is_mode = [](std::string_view s) { return s == "age" || s == "birth"; };
+  using O = std::optional<std::string>;
+  const struct {
+    std::vector<std::string> operands;
+    bool input_given;
+    O mode, file, message;
+  } kCases[] = {
+      {{}, false, {}, {}, {}},
+      {{"birth"}, false, "birth", {}, {}},
+      {{existing}, false, {}, existing, {}},
+      {{"-"}, false, {}, "-", {}},
+      {{"birth", existing}, false, "birth", existing, {}},
+      // Two operands are MODE and FILE, whatever they look like.
+      {{"brith", "x.csv"}, false, "brith", "x.csv", {}},
+      // With --input, the one operand is MODE, even a file's name.
+      {{existing}, true, existing, {}, {}},
+      {{"brith"}, false, {}, {}, "'brith' is neither a MODE (age or birth) nor a file"},
+      {{"birth", existing}, true, {}, {}, "unexpected argument '" + existing + "'"},
+      {{"birth", existing, "more"}, false, {}, {}, "unexpected argument 'more'"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.operands.empty() ? "none" : c.operands[0]);
+    try {
+      const ModeAndFile taken =
+          ModeAndFileOperands(c.operands, c.input_given, is_mode, "age or birth");
+      EXPECT_EQ(taken.mode, c.mode);
+      EXPECT_EQ(taken.file, c.file);
+      EXPECT_FALSE(c.message);
+    } catch (const UsageError& e) {
+      EXPECT_EQ(O(e.what()), c.message);
+    }
+  }
+  std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs the built "orvane-calc batch" with --output onto every kind of target
 # a user may name, and checks that nothing is lost and nothing exposed:
-# pipes and devices written directly, symbolic links followed, modes and
-# owners kept, long names, folders that take no new file, and signals in the
-# middle of a batch.
+# pipes and devices written directly, the process's own descriptors written
+# in place, symbolic links followed, modes and owners kept, long names,
+# folders that take no new file, sticky folders, and signals in the middle of
+# a batch.
 set -u
 calc=$1
 work=$(mktemp -d)
@@ -67,6 +68,57 @@ wait $reader
 # pipe still gets the rows.
 out=$(LC_ALL=C "$calc" batch birth --input in.csv --output /dev/stdout 2>&1 | cat)
 [[ $out == "$answer" ]] || fail "--output /dev/stdout onto a pipe gave [$out]"
+
+# A name of one of the process's own descriptors is written through it where
+# it stands, as "-" is, whatever it points to: a file opened for appending
+# keeps its text, a file opened by the shell keeps what was written before,
+# standard error and any other descriptor too, and a deleted file takes the
+# rows without a new file appearing. For the batch and the tree alike.
+printf '0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Smith/\n1 BURI\n2 DATE 6 JUN 1841\n2 AGE 40y\n0 TRLR\n' >t.ged
+report=$(LC_ALL=C "$calc" gedcom t.ged)
+ln -s /dev/stdout to-stdout
+for form in batch gedcom; do
+  if [[ $form == batch ]]; then
+    args=(batch birth in.csv)
+    want=$answer
+  else
+    args=(gedcom t.ged)
+    want=$report
+  fi
+  for name in /dev/stdout /dev/fd/1 /proc/self/fd/1 to-stdout; do
+    echo "earlier text" >log.txt
+    "$calc" "${args[@]}" --output "$name" >>log.txt 2>err.txt
+    [[ $? == 0 && $(cat log.txt) == "earlier text"$'\n'"$want" ]] ||
+      fail "$form --output $name >> log.txt: [$(cat log.txt)] [$(cat err.txt)]"
+  done
+  { echo "# report"; "$calc" "${args[@]}" --output /dev/stdout; } >log.txt
+  [[ $(cat log.txt) == "# report"$'\n'"$want" ]] || fail "$form after echo: [$(cat log.txt)]"
+  echo "earlier error" >err.log
+  "$calc" "${args[@]}" --output /dev/stderr 2>>err.log
+  [[ $(cat err.log) == "earlier error"$'\n'"$want" ]] || fail "$form --output /dev/stderr: [$(cat err.log)]"
+  for name in /dev/fd/5 /proc/self/fd/5; do
+    echo "earlier text" >log.txt
+    "$calc" "${args[@]}" --output "$name" 5>>log.txt
+    [[ $(cat log.txt) == "earlier text"$'\n'"$want" ]] || fail "$form --output $name: [$(cat log.txt)]"
+  done
+  # A deleted file: read back through a descriptor of this script's own.
+  exec 6>gone.txt 7<gone.txt
+  rm gone.txt
+  "$calc" "${args[@]}" --output /dev/stdout >&6
+  status=$?
+  [[ $status == 0 && $(cat <&7) == "$want" ]] || fail "$form onto a deleted file: status $status"
+  exec 6>&- 7<&-
+  [[ -z $(find . -maxdepth 1 -name 'gone.txt*') ]] || fail "$form onto a deleted file: $(ls)"
+done
+rm -f to-stdout
+# A descriptor that is closed, or open only for reading, is refused at once.
+run --output /dev/fd/9
+[[ $status == 2 && $err == "orvane-calc: cannot write '/dev/fd/9': Bad file descriptor" ]] ||
+  fail "a closed descriptor: status $status, [$err]"
+err=$("$calc" batch birth --input in.csv --output /dev/stdin 2>&1 <in.csv)
+status=$?
+[[ $status == 2 && $err == "orvane-calc: cannot write '/dev/stdin': Bad file descriptor" ]] ||
+  fail "a read-only descriptor: status $status, [$err]"
 
 # A character device is written, never replaced.
 run --output /dev/null
@@ -148,6 +200,29 @@ if ((EUID == 0)) && command -v setpriv >/dev/null; then
     fail "a refused output changed the file"
   chmod 0755 own
 
+  # In a sticky folder (as /tmp is) another user's file, though writable,
+  # may not be replaced: refused before anything is read (the tree's input
+  # is a pipe that nobody writes to), with the reason.
+  mkdir -m 1777 sticky
+  echo earlier >sticky/theirs.csv
+  chmod 0666 sticky/theirs.csv
+  mkfifo sticky/silent
+  chmod 0666 sticky/silent
+  sticky_refusal="orvane-calc: cannot write 'sticky/theirs.csv': the folder 'sticky' is sticky, and only the owner of the file or of the folder may replace it (Operation not permitted)"
+  err=$(as_nobody "$calc" batch birth --input in.csv --output sticky/theirs.csv 2>&1)
+  status=$?
+  [[ $status == 2 && $err == "$sticky_refusal" ]] || fail "batch in a sticky folder: status $status, [$err]"
+  err=$(timeout 10 setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    "$calc" gedcom --input sticky/silent --output sticky/theirs.csv 2>&1)
+  status=$?
+  [[ $status == 2 && $err == "$sticky_refusal" ]] || fail "gedcom in a sticky folder: status $status, [$err]"
+  [[ $(cat sticky/theirs.csv) == earlier && -z $(find sticky -name '.orvane-*') ]] ||
+    fail "a sticky folder's refusal changed it"
+  # A file of one's own there may be replaced.
+  as_nobody "$calc" batch birth --input in.csv --output sticky/mine.csv &&
+    as_nobody "$calc" batch birth --input in.csv --output sticky/mine.csv
+  [[ $(cat sticky/mine.csv) == "$answer" ]] || fail "one's own file in a sticky folder: [$(cat sticky/mine.csv)]"
+
   run --output own/read-only.csv
   expect_ok "root replacing another's read-only file"
   [[ $(stat -c '%U:%G %a' own/read-only.csv) == "nobody:nogroup 444" ]] ||
@@ -161,9 +236,10 @@ fi
 # that this script holds open, so the batch is waiting for more rows; more
 # rows than one block of reading, so that it has begun to write.
 set -m  # background jobs take SIGINT like any other signal
+ulimit -c 0  # SIGQUIT dumps no core
 mkfifo slow
 awk 'BEGIN { print "event,days"; for (i = 0; i < 150000; i++) print "01/05/2000,10" }' >rows.csv
-for signal in INT TERM HUP; do
+for signal in INT TERM HUP QUIT; do
   echo earlier >signalled.csv
   "$calc" batch birth --input slow --output signalled.csv 2>signal-err.txt &
   batch=$!

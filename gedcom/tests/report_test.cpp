@@ -456,3 +456,28 @@ TEST(ToUtf8, GivesAnselLettersWithTwoMarksInNfc) {
 
 }  // namespace
 }  // namespace orvane::gedcom
+
+namespace orvane::gedcom {
+namespace {
+
+// A value continued without end is cut at 1 MiB, with one warning, and the
+// record goes on.
+TEST(MakeReport, CutsAValueContinuedPastOneMebibyte) {
+  std::string bytes = "0 HEAD\n0 @I1@ INDI\n1 NAME " + std::string(1000, 'a') + "\n";
+  for (int i = 0; i < 2000; ++i)
+    bytes += "2 CONC " + std::string(1000, 'b') + "\n";  // lines 4 to 2003
+  bytes += "1 DEAT\n2 DATE 1900\n0 TRLR\n";
+  const Report r = MakeReport(bytes);
+  ASSERT_EQ(r.tree.people.size(), 1u);
+  const std::string_view name = r.tree.people[0].name;
+  EXPECT_EQ(name.size(), 1000u + 1047u * 1000u);  // the CONC lines that fit whole
+  EXPECT_EQ(name.find_first_not_of('b', 1000), std::string_view::npos);
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_EQ(r.warnings[0].kind, WarningKind::kValueCut);
+  EXPECT_EQ(r.warnings[0].line, 4u + 1047u);
+  ASSERT_EQ(r.rows.size(), 1u);
+  EXPECT_EQ(r.rows[0].event, "DEAT");
+}
+
+}  // namespace
+}  // namespace orvane::gedcom
