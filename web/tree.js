@@ -622,8 +622,9 @@
     window.addEventListener("resize", () => {
       clearTimeout(resizing);
       resizing = setTimeout(() => {
+        if (!report?.view) return;
         // Rows drawn again only when the fonts made them taller or shorter.
-        const height = report?.view ? measureRow() : 0;
+        const height = measureRow();
         if (height !== rowHeight) {
           rowHeight = height;
           report.drawn = null;
