@@ -42,9 +42,28 @@ struct Environment {
   std::size_t batch_max_record = 0;   // the longest record; 0: 16 MiB
 };
 
-// Runs one call; `args` are the arguments after the program name.
+// Runs one call; `args` are the arguments after the program name. Standard
+// input is env.input, or else StandardInput() (cli/standard_streams.h).
 int RunCalc(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
             const Environment& env = {});
+
+// The single form, "orvane-calc MODE ...", is every call whose first
+// argument names no other form.
+bool IsSingleForm(std::span<const std::string_view> args);
+
+// What one call of the single form gives: its exit status and the texts for
+// standard output and standard error, wrong usage included.
+struct SingleCall {
+  int status = kAnswered;
+  std::string out, err;
+};
+SingleCall RunSingleCall(std::span<const std::string_view> args, const Environment& env = {});
+
+// The single form written to the C library's standard output and error,
+// with the exit status; an answer that cannot be written gives the message
+// and kUsageError. A single calculation needs no C++ stream, and so no
+// stream or locale objects are built for it.
+int RunSingleOnStandardStreams(std::span<const std::string_view> args, const Environment& env = {});
 
 // A form with a name of its own, "orvane-calc NAME ...": `run` gets the
 // arguments after NAME and returns the exit status.

@@ -66,6 +66,10 @@ void CommitTogether(std::span<OutputTarget* const> outputs);
 // be written ("cannot write the standard output: No space left on device").
 void FinishStandardOutput(std::ostream& out);
 
+// Why standard output could not be written, from errno (0: unknown):
+// "cannot write the standard output: No space left on device".
+std::string CannotWriteStandardOutputText(int error);
+
 // A file that a form reads or writes, as its command line names it.
 struct NamedFile {
   std::string_view option;          // "--input", "--output"

@@ -90,7 +90,8 @@ std::string Quoted(std::string_view s) {
 struct Known {
   DaySpan birth, death;
   bool has_birth = false, has_death = false;
-  std::string_view birth_tag = "BIRT", death_tag = "DEAT";
+  const char* birth_tag = "BIRT";
+  const char* death_tag = "DEAT";
 };
 
 // A problem's text with a note of the stand-ins it used: "born after the
@@ -147,28 +148,44 @@ struct Parents {
 
 class Reckoner {
  public:
-  explicit Reckoner(const Tree& tree) : tree_(tree) {
+  Reckoner(const Tree& tree, unsigned threads) : tree_(tree) {
     known_.resize(tree.people.size());
     parents_.resize(tree.people.size());
-    for (std::size_t i = 0; i < tree.people.size(); ++i) {
-      Known& k = known_[i];
-      for (const std::string_view tag : {"BIRT", "CHR", "BAPM"}) {
-        k.birth = FirstDate(tree, tree.people[i], tag, k.has_birth);
-        k.birth_tag = tag;
-        if (k.has_birth)
-          break;
+    // Each person's own dates, on several threads for a large tree.
+    const auto know = [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) {
+        Known& k = known_[i];
+        for (const char* tag : {"BIRT", "CHR", "BAPM"}) {
+          k.birth = FirstDate(tree, tree.people[i], tag, k.has_birth);
+          k.birth_tag = tag;
+          if (k.has_birth)
+            break;
+        }
+        for (const char* tag : {"DEAT", "BURI", "CREM"}) {
+          k.death = FirstDate(tree, tree.people[i], tag, k.has_death);
+          k.death_tag = tag;
+          if (k.has_death)
+            break;
+        }
+        if (!k.has_birth)
+          k.birth_tag = "BIRT";
+        if (!k.has_death)
+          k.death_tag = "DEAT";
       }
-      for (const std::string_view tag : {"DEAT", "BURI", "CREM"}) {
-        k.death = FirstDate(tree, tree.people[i], tag, k.has_death);
-        k.death_tag = tag;
-        if (k.has_death)
-          break;
+    };
+    const std::size_t n = tree.people.size();
+    const unsigned parts = n < 65536 ? 1 : ReckonThreads(threads);
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < parts; ++t) {
+      try {
+        helpers.emplace_back(know, n * t / parts, n * (t + 1) / parts);
+      } catch (const std::system_error&) {
+        know(n * t / parts, n * (t + 1) / parts);  // no thread: here
       }
-      if (!k.has_birth)
-        k.birth_tag = "BIRT";
-      if (!k.has_death)
-        k.death_tag = "DEAT";
     }
+    know(0, n / parts);
+    for (std::thread& h : helpers)
+      h.join();
     spouse_of_.resize(tree.people.size());
     for (std::size_t f = 0; f < tree.families.size(); ++f) {
       const Family& fam = tree.families[f];
@@ -394,8 +411,8 @@ Reckoner::Pending Reckoner::Reckon(std::size_t person, std::string_view tag,
         tag == "DEAT" ? ProblemKind::kDeathBeforeBirth : ProblemKind::kBeforeBirth;
     Add(r, kind, WithStandIns(kind, StandIn(k.birth_tag, "BIRT", "", "the birth")));
   }
-  if (dated && tag == "BURI" && k.has_death && k.death_tag == "DEAT" && e.last && k.death.first &&
-      e.last->serial < k.death.first->serial)
+  if (dated && tag == "BURI" && k.has_death && std::string_view(k.death_tag) == "DEAT" && e.last &&
+      k.death.first && e.last->serial < k.death.first->serial)
     Add(r, ProblemKind::kBurialBeforeDeath);
   // An event after every day the death allows: a census, a marriage.
   if (dated && k.has_death && !is_birth && !the_birth && !AfterDeathAllowed(tag) && e.first &&
@@ -577,7 +594,7 @@ void Reckoner::PersonRows(std::size_t i, std::vector<ReportRow>& out,
 
 std::vector<Annotation> ReckonTree(const Tree& tree,
                                    const std::function<void(const ReportRow&)>& row) {
-  const Reckoner reckoner(tree);
+  const Reckoner reckoner(tree, 1);
   std::vector<Annotation> annotations;
   std::vector<ReportRow> rows;
   for (std::size_t i = 0; i < tree.people.size(); ++i) {
@@ -595,10 +612,14 @@ unsigned ReckonThreads(unsigned wanted) {
   return std::clamp<unsigned>(wanted, 1, 8);
 }
 
+unsigned ReckonSlots(unsigned wanted) {
+  return 2 * ReckonThreads(wanted);
+}
+
 std::vector<Annotation> ReckonTree(
     const Tree& tree, const std::function<void(const ReportRow&, std::string& text)>& format,
     const std::function<void(std::string_view text)>& write) {
-  std::vector<std::string> texts(ReckonThreads(0));
+  std::vector<std::string> texts(ReckonSlots(0));
   return ReckonTree(
       tree, 0, [&](unsigned t, const ReportRow& r) { format(r, texts[t]); },
       [&](unsigned t) {
@@ -612,58 +633,81 @@ std::vector<Annotation> ReckonTree(
     const Tree& tree, unsigned wanted, const std::function<void(unsigned, const ReportRow&)>& row,
     const std::function<void(unsigned)>& flush,
     const std::function<void(std::size_t done, std::size_t people)>& progress) {
-  const Reckoner reckoner(tree);
+  const Reckoner reckoner(tree, wanted);
   const std::size_t people = tree.people.size();
   std::vector<Annotation> annotations;
   // People are reckoned apart from one another: a batch at a time, split
-  // among threads, handed on in file order once a batch is done.
+  // among threads. While the helpers reckon a batch, the calling thread
+  // hands on the batch before (its own slots of the other half), then does
+  // its own share.
   const unsigned threads = ReckonThreads(wanted);
-  constexpr std::size_t kShare = 4096;  // people per thread and batch
-  std::vector<std::vector<Annotation>> found(threads);
-  std::vector<std::exception_ptr> failed(threads);
-  for (std::size_t batch = 0; batch < people; batch += threads * kShare) {
-    const auto work = [&](unsigned t) {
-      try {
-        const std::size_t begin = std::min(people, batch + t * kShare);
-        const std::size_t end = std::min(people, begin + kShare);
-        std::vector<ReportRow> rows;
-        for (std::size_t i = begin; i < end; ++i) {
-          reckoner.PersonRows(i, rows, found[t]);
-          for (const ReportRow& r : rows)
-            row(t, r);
-          rows.clear();
-        }
-      } catch (...) {
-        failed[t] = std::current_exception();
-      }
-    };
-    std::vector<std::thread> helpers;
-    helpers.reserve(threads);
-    std::vector<unsigned> left;
-    left.reserve(threads);  // shares no thread could be started for
-    for (unsigned t = 1; t < threads && batch + t * kShare < people; ++t) {
-      try {
-        helpers.emplace_back(work, t);
-      } catch (const std::system_error&) {
-        left.push_back(t);
-      }
-    }
-    work(0);
-    for (const unsigned t : left)
-      work(t);
-    for (std::thread& h : helpers)
-      h.join();
-    for (const std::exception_ptr& e : failed)
-      if (e)
-        std::rethrow_exception(e);
-    for (unsigned t = 0; t < threads; ++t) {
+  constexpr std::size_t kShare = 2048;  // people per thread and batch
+  const std::size_t step = threads * kShare;
+  std::vector<std::vector<Annotation>> found(2 * threads);
+  std::vector<std::exception_ptr> failed(2 * threads);
+  const auto hand_on = [&](std::size_t batch) {
+    const unsigned base = (batch / step) % 2 == 0 ? 0 : threads;
+    for (unsigned t = base; t < base + threads; ++t) {
+      if (failed[t])
+        std::rethrow_exception(failed[t]);
       flush(t);
       for (Annotation& a : found[t])
         annotations.push_back(std::move(a));
       found[t].clear();
     }
     if (progress)
-      progress(std::min(people, batch + threads * kShare), people);
+      progress(std::min(people, batch + step), people);
+  };
+  std::vector<std::thread> helpers;
+  helpers.reserve(threads);
+  std::vector<unsigned> left;  // shares no thread could be started for
+  left.reserve(threads);
+  const auto join = [&] {
+    for (std::thread& h : helpers)
+      h.join();
+    helpers.clear();
+  };
+  try {
+    for (std::size_t batch = 0; batch < people; batch += step) {
+      const unsigned base = (batch / step) % 2 == 0 ? 0 : threads;
+      const auto work = [&, batch, base](unsigned t) {
+        try {
+          const std::size_t begin = std::min(people, batch + t * kShare);
+          const std::size_t end = std::min(people, begin + kShare);
+          std::vector<ReportRow> rows;
+          for (std::size_t i = begin; i < end; ++i) {
+            reckoner.PersonRows(i, rows, found[base + t]);
+            for (const ReportRow& r : rows)
+              row(base + t, r);
+            rows.clear();
+          }
+        } catch (...) {
+          failed[base + t] = std::current_exception();
+        }
+      };
+      left.clear();
+      // With helpers at hand the calling thread only hands on; alone, it
+      // does the work too.
+      for (unsigned t = threads > 1 ? 0 : 1; t < threads && batch + t * kShare < people; ++t) {
+        try {
+          helpers.emplace_back(work, t);
+        } catch (const std::system_error&) {
+          left.push_back(t);  // no thread for it: the calling thread does it
+        }
+      }
+      if (batch > 0)
+        hand_on(batch - step);
+      if (threads == 1)
+        work(0);
+      for (const unsigned t : left)
+        work(t);
+      join();
+    }
+    if (people > 0)
+      hand_on((people - 1) / step * step);
+  } catch (...) {
+    join();
+    throw;
   }
   return annotations;
 }

@@ -81,19 +81,22 @@ std::vector<Annotation> ReckonTree(
 
 // The general form of both: `threads` threads at most (0: as many as the
 // machine has, up to 8; a thread that cannot be started leaves its share to
-// the calling thread), `row` called on the thread that reckoned the row with
-// that thread's number (below `threads`, or ReckonThreads(0)), and
-// `flush(t)` on the calling thread for each thread in order after each
-// batch, so that what thread t was handed since its last flush comes in file
-// order; `progress(done, people)` on the calling thread after each batch.
-// What `row` throws on a thread (std::bad_alloc) is thrown again on the
-// calling thread once all threads have ended.
+// the calling thread). `row` is called on the thread that reckoned the row,
+// with a slot number below ReckonSlots(threads) that no other thread uses
+// meanwhile; `flush(slot)` on the calling thread, after the batch of that
+// slot is done, for the slots in file order, so that what a slot was handed
+// since its last flush comes in file order. While a batch is reckoned, the
+// one before it is flushed. `progress(done, people)` on the calling thread
+// after each batch is flushed. What `row` or `flush` throws (std::bad_alloc)
+// is thrown on the calling thread once all threads have ended.
 std::vector<Annotation> ReckonTree(
     const Tree& tree, unsigned threads, const std::function<void(unsigned, const ReportRow&)>& row,
     const std::function<void(unsigned)>& flush,
     const std::function<void(std::size_t done, std::size_t people)>& progress);
 
-// The number of threads the reckoning uses for `wanted` (0: the machine's).
+// The number of threads the reckoning uses for `wanted` (0: the machine's),
+// and of the slots its rows are handed on in: twice that.
 unsigned ReckonThreads(unsigned wanted);
+unsigned ReckonSlots(unsigned wanted);
 
 }  // namespace orvane::gedcom

@@ -64,14 +64,14 @@ Report MakeReport(std::istream& in, const ReportSettings& settings) {
   for (const Warning& w : report.warnings)
     ++summary.warnings[static_cast<std::size_t>(w.kind)];
 
-  const unsigned threads = ReckonThreads(settings.threads);
+  const unsigned threads = ReckonSlots(settings.threads);
   std::vector<std::vector<ReportRow>> rows(settings.keep_rows ? threads : 0);
   std::vector<std::string> csv(settings.csv ? threads : 0);
   std::vector<ReportSummary> counts(threads);
   if (settings.csv)
     settings.csv(CsvHeader(settings.csv_delimiter));
   report.annotations = ReckonTree(
-      report.tree, threads,
+      report.tree, settings.threads,
       [&](unsigned t, const ReportRow& r) {
         Count(counts[t], r);
         if (settings.csv)
@@ -113,8 +113,6 @@ std::string CsvHeader(char delimiter) {
 void AppendCsvRecord(const ReportRow& r, char delimiter, std::string& out) {
   const std::string_view fields[] = {r.id,  r.name,         r.event,           r.date,
                                      r.age, r.age_reckoned, r.birth_estimated, r.problem};
-  const char specials[] = {delimiter, '"', '\r', '\n', '\0'};
-  const std::string_view special(specials, 4);
   bool first = true;
   for (const std::string_view value : fields) {
     if (!first)
@@ -125,7 +123,10 @@ void AppendCsvRecord(const ReportRow& r, char delimiter, std::string& out) {
     const bool formula =
         !value.empty() && (value[0] == '=' || value[0] == '+' || value[0] == '-' ||
                            value[0] == '@' || value[0] == '\t' || value[0] == '\r');
-    if (value.find_first_of(special) == std::string_view::npos) {
+    bool plain = true;
+    for (const char c : value)
+      plain &= c != delimiter && c != '"' && c != '\r' && c != '\n';
+    if (plain) {
       if (formula)
         out += '\'';
       out += value;
