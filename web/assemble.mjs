@@ -1,6 +1,6 @@
 // Puts the page together: the template index.html with its style sheet, its
-// script, the compiled core (WebAssembly inside), the batch worker's source
-// and the acorn picture, all inline, and a Content-Security-Policy that lets
+// script, the compiled core (WebAssembly inside), the batch and tree workers'
+// sources and the acorn picture, all inline, and a Content-Security-Policy that lets
 // exactly these inline parts run and forbids every request.
 //
 //   node assemble.mjs --core orvane_core.js --source web/ --acorn acorn.bmp --output index.html
@@ -59,6 +59,8 @@ const pieces = {
   core: scriptSafe(read(args.core)),
   page: scriptSafe(source("page.js")),
   worker: scriptSafe(source("batch_worker.js")),
+  tree: scriptSafe(source("tree.js")),
+  treeWorker: scriptSafe(source("tree_worker.js")),
   acorn: `${acorn.width} ${acorn.height} ${acorn.rgba.toString("base64")}`,
 };
 
@@ -67,9 +69,10 @@ const policy = [
   "default-src 'none'",
   // The core and the page's own script, and the compiling of the core's
   // WebAssembly; no eval.
-  `script-src ${hash(pieces.core)} ${hash(pieces.page)} 'wasm-unsafe-eval'`,
+  `script-src ${hash(pieces.core)} ${hash(pieces.page)} ${hash(pieces.tree)} 'wasm-unsafe-eval'`,
   `style-src ${hash(pieces.style)}`,
-  // The batch worker runs from a blob: URL made of the page's own text.
+  // The batch and tree workers run from blob: URLs made of the page's own
+  // text; the downloads are blob: URLs too.
   "worker-src blob:",
   "img-src 'none'",
   "connect-src 'none'",
@@ -87,6 +90,8 @@ fill("/*@STYLE@*/", pieces.style);
 fill("/*@CORE@*/", pieces.core);
 fill("/*@PAGE@*/", pieces.page);
 fill("/*@BATCH_WORKER@*/", pieces.worker);
+fill("/*@TREE@*/", pieces.tree);
+fill("/*@TREE_WORKER@*/", pieces.treeWorker);
 fill("@ACORN@", pieces.acorn);
 
 const temporary = `${args.output}.tmp`;

@@ -287,7 +287,8 @@
   const tabOrder = () =>
     ["Birth", "Event", "Years", "Months", "Days", "BitBtn1", "RBage", "RbBirth", "RBEvent", "AutoCopy", "Answer", "Button1",
      null, "BatchOrder", "BatchInput"].map((id) => (id ? $(id) : null))
-      .concat([...$("BatchColumns").querySelectorAll("select, button")], [$("BatchResult")]);
+      .concat([...$("BatchColumns").querySelectorAll("select, button")], [$("BatchResult")],
+              [...document.querySelectorAll("#Tree [data-tab-stop]")]);
   const windowControl = (element) => element && $("OrvaneFm").contains(element);
   const focusable = (element) => !!element && !element.hidden && !element.disabled && element.getClientRects().length > 0;
 

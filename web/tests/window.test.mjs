@@ -62,8 +62,8 @@ describe("start and focus", () => {
 
   test("tab order: a radio button is a stop only while checked", () =>
     withPage({}, async (page) => {
-      assert.deepEqual(await tabWalk(page, "Birth", 11), [
-        "Event", "Years", "Months", "Days", "BitBtn1", "AutoCopy", "Answer", "Button1", "BatchOrder", "BatchInput", "Birth",
+      assert.deepEqual(await tabWalk(page, "Birth", 12), [
+        "Event", "Years", "Months", "Days", "BitBtn1", "AutoCopy", "Answer", "Button1", "BatchOrder", "BatchInput", "TreeInput", "Birth",
       ]);
       await page.click("#RbBirth");
       assert.deepEqual(await tabWalk(page, "BitBtn1", 2), ["RbBirth", "AutoCopy"]);
@@ -71,7 +71,7 @@ describe("start and focus", () => {
       await page.click("#RBEvent");
       assert.equal(await checked(page, "RbBirth"), false);
       assert.deepEqual(await tabWalk(page, "BitBtn1", 1), ["RBEvent"]);
-      assert.deepEqual(await tabWalk(page, "Birth", 1, "<S-Tab>"), ["BatchInput"]);
+      assert.deepEqual(await tabWalk(page, "Birth", 1, "<S-Tab>"), ["TreeInput"]);
     }));
 
   test("arrows on buttons move along the tab order and check nothing", () =>
