@@ -2,6 +2,8 @@
 // on standard output before anything needs a display.
 #pragma once
 
+#include <QStringList>
+
 #include <optional>
 
 namespace orvane::win {
@@ -11,5 +13,10 @@ namespace orvane::win {
 // the program is to start. Every other argument is left to Qt's application
 // object (-platform, -style and the like).
 std::optional<int> AnswerInformationOptions(int argc, char** argv);
+
+// The files to open, from the arguments that the application object has
+// left (Qt's own options taken out), program name first; "--" ends the
+// options.
+QStringList FileOperands(const QStringList& arguments);
 
 }  // namespace orvane::win

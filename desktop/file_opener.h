@@ -1,0 +1,45 @@
+// Opening the files the program is given: on its command line, from the file
+// manager through the desktop entry, or dropped on one of its windows. A
+// family tree gets a tree window and a transcription its batch window; each
+// file its own window.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+namespace orvane::win {
+
+enum class FileKind { kTree, kTranscription };
+
+// What a file is taken for, by its name: ".csv", ".tsv" and ".txt" (in any
+// case) are transcriptions; every other file is read as a family tree,
+// whose reader says plainly when it is none.
+FileKind KindOfFile(const QString& path);
+
+class FileOpener final : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  // Closes the windows still open.
+  ~FileOpener() override;
+
+  // Opens `path` in a new window and shows it.
+  QWidget* Open(const QString& path);
+  // Lets files be dropped on `window`, each opened as by Open.
+  void WatchDrops(QWidget* window);
+
+  // The windows opened and still open, in the order opened.
+  std::vector<QWidget*> Windows() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::vector<QPointer<QWidget>> windows_;
+};
+
+}  // namespace orvane::win
