@@ -12,8 +12,10 @@ namespace orvane::win {
 namespace {
 
 [[noreturn]] void Fail(const char* text, const QString& path, const QString& reason = {}) {
+  // One pass over the text: a "%2" in the file's name stays as it is.
   const QString name = QFileInfo(path).fileName();
-  throw EFileError(QString::fromUtf8(text).arg(name, reason).toStdString());
+  const QString form = QString::fromUtf8(text);
+  throw EFileError((reason.isEmpty() ? form.arg(name) : form.arg(name, reason)).toStdString());
 }
 
 }  // namespace
