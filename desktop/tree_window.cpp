@@ -96,7 +96,6 @@ TreeWindow::TreeWindow(const QString& path, QWidget* parent)
   setAttribute(Qt::WA_DeleteOnClose);
 
   summary = new QLabel(tr("Reading %1\u2026").arg(QFileInfo(path).fileName()));
-  summary->setAccessibleName(QStringLiteral("Summary"));
   summary->setWordWrap(true);
   summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
   progress = new QProgressBar;
