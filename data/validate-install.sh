@@ -61,6 +61,20 @@ done
 
 [[ -f $desktop ]] && check "desktop entry" desktop-file-validate "$desktop"
 
+# Every file type the entry opens is one the shared MIME database knows (with
+# the .ged glob for family trees), so that the file manager offers Orvane
+# for it; the database itself comes with shared-mime-info.
+globs=/usr/share/mime/globs2
+if [[ -f $desktop && -f $globs ]]; then
+  types=$(sed -n 's/^MimeType=//p' "$desktop" | tr ';' ' ')
+  [[ $types == *application/x-gedcom* ]] || fail "the desktop entry opens no GEDCOM file"
+  grep -q ':application/x-gedcom:\*\.ged$' "$globs" || fail "the MIME database has no *.ged"
+  for type in $types; do
+    grep -q ":$type:" "$globs" || fail "the MIME database knows no $type"
+  done
+  pass "the desktop entry's file types: $types"
+fi
+
 # appstreamcli says how the validation went even when nothing is wrong, so
 # its exit status decides; --strict fails it on every issue above the
 # pedantic ones.
