@@ -136,14 +136,14 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const {
     case Qt::BackgroundRole: {
       if (row.problem.empty())
         return {};
-      // A quarter of the selection colour over the ground, so that the
-      // text keeps its colour and its contrast in light and dark schemes.
+      // Some of the selection colour over the ground, so that the text
+      // keeps its colour and its contrast in light and dark schemes.
       const QPalette palette = QGuiApplication::palette();
       const QColor base = palette.color(QPalette::Base);
       const QColor mark = palette.color(QPalette::Highlight);
-      return QBrush(QColor::fromRgbF(base.redF() * 0.7f + mark.redF() * 0.3f,
-                                     base.greenF() * 0.7f + mark.greenF() * 0.3f,
-                                     base.blueF() * 0.7f + mark.blueF() * 0.3f));
+      return QBrush(QColor::fromRgbF(base.redF() * 0.6f + mark.redF() * 0.4f,
+                                     base.greenF() * 0.6f + mark.greenF() * 0.4f,
+                                     base.blueF() * 0.6f + mark.blueF() * 0.4f));
     }
     default:
       return {};
