@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The tree window on a generated tree (bench/gedcom_tree.py) of PEOPLE
+# people: from the window made on the file to its summary and first rows
+# shown (bench/tree_window_bench.cpp, the median of RUNS, default 5), against
+# `orvane-calc gedcom` writing the report of the same file, the fastest of
+# RUNS. Lines starting with "|" are rows of the table of scripts/bench.
+#
+#   bench/tree_window.sh TREE_WINDOW_BENCH ORVANE_CALC [PEOPLE]
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+probe=$1
+calc=$2
+people=${3:-100000}
+runs=${RUNS:-5}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+python3 "$root/bench/gedcom_tree.py" "$people" >"$work/tree.ged"
+mb=$(awk -v b="$(stat -c %s "$work/tree.ged")" 'BEGIN { printf "%.1f", b / 1e6 }')
+"$probe" "$work/tree.ged" "$runs" >"$work/window.txt" 2>"$work/window.log" ||
+  { cat "$work/window.log" >&2; exit 1; }
+read -r _ median low high < <(grep '^first_rows_ms ' "$work/window.txt")
+rows=$(awk '$1 == "rows" { print $2 }' "$work/window.txt")
+
+best=
+for ((i = 0; i < runs; i++)); do
+  /usr/bin/time -f %e -o "$work/time" "$calc" gedcom --input "$work/tree.ged" \
+    --output "$work/report.csv" 2>/dev/null
+  t=$(tail -1 "$work/time")
+  [[ -z $best ]] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }' && best=$t
+done
+# The window's table holds every row of the command line's report.
+csv_rows=$(($(wc -l <"$work/report.csv") - 1))
+((csv_rows == rows)) || { echo "tree_window: $rows rows in the window, $csv_rows in the report" >&2; exit 1; }
+
+s() { awk -v m="$1" 'BEGIN { printf "%.2f", m / 1000 }'; }
+ratio=$(awk -v w="$median" -v c="$best" 'BEGIN { printf "%.2f", w / 1000 / c }')
+goal=$(awk -v w="$median" 'BEGIN { print (w < 2000 ? "met" : "not met") }')
+echo "| The tree window: $people people ($mb MB, $rows rows) to the summary and first rows shown, offscreen (median of $runs, range) | $(s "$median") s ($(s "$low")–$(s "$high")) | orvane-calc gedcom $best s | $ratio | under 2 s: $goal |"

@@ -1,0 +1,67 @@
+// The tree window on a large tree: from the window made on the file to its
+// summary set and the first rows of its table painted, in-process on the
+// offscreen platform. The clock starts before the window is made (so the
+// file's reading, the reckoning on the worker thread and the model are in
+// it) and stops once the window has been rendered with its table's first
+// rows; each run checks that the table holds the report's rows and that the
+// summary names the people.
+//
+//   tree_window_bench TREE.ged [RUNS]
+//
+// Output, in milliseconds: "first_rows_ms MEDIAN MIN MAX", then "rows N".
+#include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPixmap>
+#include <QTableView>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "desktop/report_model.h"
+#include "desktop/tree_window.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: tree_window_bench TREE.ged [RUNS]\n");
+    return 2;
+  }
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const QString path = QString::fromLocal8Bit(argv[1]);
+  const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+  std::vector<double> ms;
+  int rows = 0;
+  for (int run = 0; run < runs; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    auto* window = new orvane::win::TreeWindow(path);
+    window->show();
+    QEventLoop loop;
+    QObject::connect(window, &orvane::win::TreeWindow::Reckoned, &loop, &QEventLoop::quit);
+    if (!window->Model())
+      loop.exec();
+    if (!window->Model()) {
+      std::fprintf(stderr, "tree_window_bench: no report: %s\n",
+                   window->summary->text().toLocal8Bit().constData());
+      return 1;
+    }
+    // The whole window as the screen would show it: the summary, and the
+    // table with its first rows.
+    const QPixmap shown = window->grab();
+    const auto stop = std::chrono::steady_clock::now();
+    if (shown.isNull() || !window->summary->text().contains(QStringLiteral(" people, "))) {
+      std::fprintf(stderr, "tree_window_bench: the window shows no summary\n");
+      return 1;
+    }
+    rows = window->Model()->rowCount();
+    ms.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+    delete window;
+  }
+  std::sort(ms.begin(), ms.end());
+  std::printf("first_rows_ms %.1f %.1f %.1f\nrows %d\n", ms[ms.size() / 2], ms.front(), ms.back(),
+              rows);
+  return 0;
+}
