@@ -191,7 +191,6 @@ TreeWindow::~TreeWindow() {
 }
 
 void TreeWindow::Start() {
-  QPointer<TreeWindow> self(this);
   worker_ = QThread::create([this, path = path_] {
     TreeOutcome outcome = ReckonTreeFile(path, [this](std::size_t done, std::size_t people) {
       QMetaObject::invokeMethod(
@@ -203,6 +202,19 @@ void TreeWindow::Start() {
         Qt::QueuedConnection);
   });
   worker_->start();
+  if (!worker_->isRunning() && !worker_->isFinished()) {
+    // No thread could be started: said, and the window goes, as for a file
+    // that cannot be read.
+    delete worker_;
+    worker_ = nullptr;
+    TreeOutcome none;
+    none.error = QString::fromUtf8(kCannotRead)
+                     .arg(QFileInfo(path_).fileName(), tr("no thread can be started"))
+                     .toStdString();
+    QMetaObject::invokeMethod(
+        this, [this, none = std::move(none)]() mutable { ShowOutcome(std::move(none)); },
+        Qt::QueuedConnection);
+  }
 }
 
 void TreeWindow::ShowProgress(std::size_t done, std::size_t people) {
@@ -214,7 +226,8 @@ void TreeWindow::ShowProgress(std::size_t done, std::size_t people) {
 
 void TreeWindow::ShowOutcome(TreeOutcome outcome) {
   Guarded([&] {
-    worker_->wait();
+    if (worker_)
+      worker_->wait();
     progress->hide();
     outcome_ = std::move(outcome);
     if (!outcome_.report) {

@@ -537,6 +537,34 @@ class TreeWindowTest : public QObject {
     delete window;
   }
 
+  // The reckoning tells how far it has come: people reckoned, never more
+  // than all, never fewer than before, all of them at the end; failures
+  // are the outcome's message, never an exception.
+  void ReckoningReportsProgress_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("people");
+    QTest::newRow("small") << Data("small.ged") << 4;
+    QTest::newRow("royal92") << Data("royal92.ged") << 3010;
+  }
+  void ReckoningReportsProgress() {
+    QFETCH(QString, file);
+    QFETCH(int, people);
+    std::vector<std::pair<std::size_t, std::size_t>> seen;
+    const TreeOutcome outcome = ReckonTreeFile(
+        file, [&](std::size_t done, std::size_t all) { seen.emplace_back(done, all); });
+    QVERIFY2(outcome.error.empty(), outcome.error.c_str());
+    QCOMPARE(outcome.report->summary.people, static_cast<std::uint64_t>(people));
+    QVERIFY(!seen.empty());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      QCOMPARE(seen[i].second, static_cast<std::size_t>(people));
+      QVERIFY(seen[i].first <= seen[i].second);
+      if (i > 0)
+        QVERIFY(seen[i].first >= seen[i - 1].first);
+    }
+    QCOMPARE(seen.back().first, static_cast<std::size_t>(people));
+    QCOMPARE(*outcome.bytes, Bytes(file));
+  }
+
   // A file that gives no tree: the error box, and the window closes.
   void WindowOnAFileThatIsNoTree_data() {
     QTest::addColumn<QString>("name");
