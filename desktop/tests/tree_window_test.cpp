@@ -24,9 +24,11 @@
 #include <string>
 #include <vector>
 
+#include "desktop/application.h"
 #include "desktop/command_line.h"
 #include "desktop/error_box.h"
 #include "desktop/file_opener.h"
+#include "desktop/main_window.h"
 #include "desktop/report_model.h"
 #include "desktop/time_line.h"
 #include "desktop/tree_files.h"
@@ -594,6 +596,36 @@ class TreeWindowTest : public QObject {
     QCOMPARE(shown_.size(), std::size_t{1});
     QCOMPARE(QString::fromStdString(shown_[0].text), expected);
     QTRY_VERIFY(window.isNull());  // closed, and deleted on close
+  }
+
+  // The main window takes dropped files too, as the application makes it;
+  // the tree opens beside it, and the main window stays as it was.
+  void DropOnTheMainWindow() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("family.ged"));
+    QVERIFY(QFile::copy(Data("small.ged"), path));
+    TApplication app(*qApp, TFormatSettings{});
+    app.CreateWindows();
+    QVERIFY(OrvaneFm);
+    OrvaneFm->show();
+    const QSize size = OrvaneFm->size();
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(OrvaneFm, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(OrvaneFm, &drop);
+    TreeWindow* tree = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* t = qobject_cast<TreeWindow*>(w); t && t->Path() == path)
+        tree = t;
+    QVERIFY(tree);
+    QTRY_VERIFY(tree->Model());
+    QCOMPARE(tree->Model()->rowCount(), 12);
+    QVERIFY(OrvaneFm->isVisible());
+    QCOMPARE(OrvaneFm->size(), size);
+    QVERIFY(shown_.empty());
   }
 
   // Files dropped on a window open, each in its own window; a drag of
