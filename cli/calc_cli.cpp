@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "batch/gedcom_answer.h"
+#include "batch/modes.h"
 #include "cli/batch.h"
 #include "cli/errors.h"
-#include "cli/gedcom_answer.h"
 #include "cli/gedcom_command.h"
-#include "cli/modes.h"
 #include "cli/options.h"
 #include "cli/output_target.h"
 #include "orvane_version.h"
@@ -17,6 +17,7 @@
 #include "reckoning/update_command.h"
 
 namespace orvane::cli {
+using namespace batch;
 namespace {
 
 constexpr std::string_view kUsage =
@@ -155,7 +156,7 @@ int RunSingle(std::span<const std::string_view> args, std::ostream& out, std::os
   for (const TwoDigitYear& t : outcome.TwoDigitYears())
     err << TwoDigitYearWarning(t.text, t.year) << "\n";
   if (!outcome.ok()) {
-    err << MessageOf(*outcome.error) << ".\n";
+    err << ShownMessageOf(*outcome.error) << "\n";
     return kConversionError;
   }
   if (gedcom) {
@@ -174,10 +175,22 @@ int RunSingle(std::span<const std::string_view> args, std::ostream& out, std::os
 TFormatSettings FormatSettingsFor(const std::optional<std::string>& date_separator,
                                   const std::optional<std::string>& short_date_format,
                                   const Environment& env) {
-  // Options stand in for the system's values of the same keys.
-  RegionalKeys keys = (date_separator && short_date_format) ? RegionalKeys{} : env.regional_keys();
-  if (date_separator)
-    keys.sDate = date_separator;
+  // Options stand in for the system's values of the same keys. A format
+  // alone brings its separator with it, its first character that is no
+  // letter ("dd.mm.yyyy": "."), as a format of the regional settings does.
+  std::optional<std::string> separator = date_separator;
+  if (!separator && short_date_format) {
+    for (const char c : *short_date_format) {
+      const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      if (!letter) {
+        separator = std::string(1, c);
+        break;
+      }
+    }
+  }
+  RegionalKeys keys = (separator && short_date_format) ? RegionalKeys{} : env.regional_keys();
+  if (separator)
+    keys.sDate = separator;
   if (short_date_format)
     keys.sShortDate = short_date_format;
   return SettingsFromKeys(keys);
@@ -186,10 +199,6 @@ TFormatSettings FormatSettingsFor(const std::optional<std::string>& date_separat
 std::string TwoDigitYearWarning(std::string_view text, int year) {
   return std::string(kProgramPrefix) + "warning: '" + std::string(text) +
          "' has a year of two digits, read as " + std::to_string(year);
-}
-
-std::string EmptyDateText(const TFormatSettings& settings) {
-  return std::string("  ") + settings.DateSeparator + "  " + settings.DateSeparator + "    ";
 }
 
 std::string VersionText() {

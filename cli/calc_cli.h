@@ -62,13 +62,6 @@ TFormatSettings FormatSettingsFor(const std::optional<std::string>& date_separat
                                   const std::optional<std::string>& short_date_format,
                                   const Environment& env);
 
-// The start text of a date field: blanks, with the separator in force in the
-// two separator cells ("  /  /    ").
-std::string EmptyDateText(const TFormatSettings& settings);
-
-// The start text of a number field.
-inline constexpr std::string_view kEmptyCountText = "0";
-
 // The answer to --version: "orvane-calc (Orvane) 1.0b", the copyright and
 // the licence.
 std::string VersionText();

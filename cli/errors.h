@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "batch/errors.h"
+
 namespace orvane::cli {
 
 // The start of every message of the program's own.
@@ -19,14 +21,9 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A file or standard stream that cannot be opened, read or written. The
-// message names it: "cannot write 'out.csv': No space left on device".
-class FileError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// The system's text for an errno value, "No space left on device".
-std::string SystemError(int error);
+// A file or standard stream that cannot be opened, read or written
+// (batch/errors.h), and the system's text for an errno value.
+using batch::FileError;
+using batch::SystemError;
 
 }  // namespace orvane::cli

@@ -1,15 +1,14 @@
 #include "cli/gedcom_command.h"
 
 #include <array>
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "batch/input_stream.h"
+#include "batch/platform.h"
 #include "cli/errors.h"
 #include "cli/options.h"
 #include "cli/output_target.h"
@@ -115,7 +114,7 @@ Options ParseOptions(std::span<const std::string_view> args) {
 }  // namespace
 
 int RunGedcom(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
-              std::ostream& err, const Environment&) {
+              std::ostream& err, const Environment& env) {
   const Options o = ParseOptions(args);
   if (o.help) {
     out << kUsage;
@@ -125,45 +124,35 @@ int RunGedcom(std::span<const std::string_view> args, std::istream& in, std::ost
   const std::string input_name = o.input ? *o.input : "standard input";
 
   // The whole tree in memory: the report views its bytes, and the copy is
-  // made from them.
+  // made from them. A file, or the standard input, is opened once
+  // (batch/platform.h); input in memory (a test's) is a stream.
+  std::unique_ptr<batch::InputFile> file;
+  if (o.input || !env.input)
+    file = o.input ? batch::InputFile::Open(*o.input) : batch::InputFile::StandardInput();
+  std::optional<batch::InputStreamBuf> file_buffer;
+  std::optional<std::istream> file_stream;
+  std::istream* source = &in;
+  if (file) {
+    file_buffer.emplace(*file);
+    file_stream.emplace(&*file_buffer);
+    source = &*file_stream;
+  }
   std::string bytes;
   {
-    std::ifstream file;
-    std::istream* source = &in;
-    if (o.input) {
-      file.open(*o.input, std::ios::binary);
-      if (!file.is_open())
-        throw FileError("cannot read '" + *o.input + "': " + SystemError(errno));
-      source = &file;
-    }
-    // A file of known size is read in one piece; a pipe as it comes.
-    std::error_code ignored;
-    const bool sized = o.input && std::filesystem::is_regular_file(*o.input, ignored);
-    if (sized) {
-      file.seekg(0, std::ios::end);
-      const std::streamoff size = file.tellg();
-      file.seekg(0);
-      if (size > 0) {
-        bytes.resize(static_cast<std::size_t>(size));
-        file.read(bytes.data(), size);
-        bytes.resize(static_cast<std::size_t>(file.gcount()));
-      }
-      // A file that grew meanwhile: the rest too.
-      if (file.good()) {
-        std::ostringstream rest;
-        rest << file.rdbuf();
-        bytes += std::move(rest).str();
-      }
-    } else {
-      std::ostringstream all;
-      all << source->rdbuf();
-      bytes = std::move(all).str();
-    }
-    if (source->bad()) {
-      err << kProgramPrefix << input_name << ": "
-          << gedcom::TreeErrorText(gedcom::TreeError::kUnreadable) << "\n";
-      return kUsageError;
-    }
+    std::ostringstream all;
+    all << source->rdbuf();
+    bytes = std::move(all).str();
+  }
+  // What could not be read ends the form as a file error.
+  const auto check_read = [&file_buffer] {
+    if (file_buffer && file_buffer->Error())
+      throw *file_buffer->Error();
+  };
+  check_read();
+  if (source->bad()) {
+    err << kProgramPrefix << input_name << ": "
+        << gedcom::TreeErrorText(gedcom::TreeError::kUnreadable) << "\n";
+    return kUsageError;
   }
 
   // The report goes out as it is reckoned; its file is opened once the

@@ -19,11 +19,11 @@
 #include <string>
 #include <string_view>
 
-#include "cli/csv.h"
+#include "batch/csv.h"
 
 namespace orvane::cli {
 
-class OutputTarget : public ByteSink {
+class OutputTarget : public batch::ByteSink {
  public:
   // Throws FileError when the bytes cannot be written.
   void Write(std::string_view bytes) override = 0;

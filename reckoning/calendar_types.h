@@ -9,7 +9,7 @@ namespace orvane {
 
 // A calendar date as three signed 16-bit numbers. Made from a decoded date by
 // the Update command; a triple returned by the reckoning core need not be a
-// real date (see `EncodeDate`, which decides that).
+// real date (see `IsRealDate`, which decides that).
 struct CalendarDate {
   std::int16_t year = 0;
   std::int16_t month = 0;  // [1, 12] for a real date

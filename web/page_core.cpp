@@ -27,16 +27,16 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/csv.h"
 #include "cli/batch.h"
 #include "cli/calc_cli.h"
-#include "cli/csv.h"
+#include "form/mask_model.h"
 #include "reckoning/clock.h"
 #include "reckoning/errors.h"
 #include "reckoning/exceptions.h"
 #include "reckoning/regional_settings.h"
 #include "reckoning/update_command.h"
 #include "web/page_fields.h"
-#include "form/mask_model.h"
 
 namespace orvane::web {
 namespace {
@@ -164,7 +164,7 @@ class StringBuffer final : public std::streambuf {
 };
 
 // A batch's bytes as the reader's source, for a look at the header.
-class MemorySource final : public cli::ByteSource {
+class MemorySource final : public batch::ByteSource {
  public:
   explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
   std::size_t Read(char* buffer, std::size_t size) override {
@@ -184,7 +184,7 @@ class MemorySource final : public cli::ByteSource {
 bool HasModeColumn(std::string_view bytes) {
   try {
     MemorySource source(bytes);
-    cli::CsvReader reader(source, std::nullopt);
+    batch::CsvReader reader(source, std::nullopt);
     if (!reader.Next())
       return false;
     for (std::size_t i = 0; i < reader.FieldCount(); ++i) {
@@ -379,7 +379,7 @@ EMSCRIPTEN_KEEPALIVE int orvane_update(int mode, int auto_copy) {
                                                  page->settings, SystemClock());
   // An error ends the command: the answer keeps its text, nothing is copied.
   if (!outcome.ok()) {
-    message = MessageOf(*outcome.error) + ".";
+    message = ShownMessageOf(*outcome.error);
     return kUpdateFailed;
   }
   int done = 0;

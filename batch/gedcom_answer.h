@@ -5,9 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "reckoning/errors.h"
 #include "reckoning/update_command.h"
 
-namespace orvane::cli {
+namespace orvane::batch {
 
 // A date as a date calculated from an event date and an age,
 // "CAL 26 DEC 1999" (the day without a leading zero, the month by its GEDCOM
@@ -18,6 +19,10 @@ std::optional<std::string> GedcomAnswer(const UpdateResult& result);
 
 // What stands in place of a GEDCOM answer for a birth after the event: the
 // answer text as a message, with its full stop like every other.
-inline const std::string kNoGedcomForBirthAfterEvent = std::string(kBirthOnOrBeforeEvent) + ".";
+inline const std::string kNoGedcomForBirthAfterEvent = [] {
+  std::string text(kBirthOnOrBeforeEvent);
+  EndShownMessage(text);
+  return text;
+}();
 
-}  // namespace orvane::cli
+}  // namespace orvane::batch

@@ -1,12 +1,11 @@
-#include "cli/batch_rows.h"
+#include "batch/rows.h"
 
 #include <utility>
 
-#include "cli/calc_cli.h"
-#include "cli/gedcom_answer.h"
-#include "cli/modes.h"
+#include "batch/gedcom_answer.h"
+#include "batch/modes.h"
 
-namespace orvane::cli {
+namespace orvane::batch {
 namespace {
 
 // Empty, or only blanks.
@@ -16,10 +15,6 @@ bool IsBlank(std::string_view text) {
       return false;
   }
   return true;
-}
-
-std::string Fields(std::size_t count) {
-  return std::to_string(count) + (count == 1 ? " field" : " fields");
 }
 
 }  // namespace
@@ -45,8 +40,11 @@ RowReckoner::RowReckoner(const RowPlan& plan) : plan_(plan) {
 
 void RowReckoner::Row(const CsvReader& reader, CsvWriter& writer, RowTally& tally) {
   if (reader.FieldCount() != plan_.columns) {
-    throw EInputError(reader.Line(), "the row has " + Fields(reader.FieldCount()) +
-                                         ", the header " + Fields(plan_.columns));
+    InputError error(InputProblem::kFieldCount);
+    error.line = reader.Line();
+    error.count = reader.FieldCount();
+    error.header_count = plan_.columns;
+    throw EInputError(std::move(error));
   }
   ++tally.rows;
   writer.Record(reader.Raw());
@@ -59,7 +57,12 @@ void RowReckoner::Row(const CsvReader& reader, CsvWriter& writer, RowTally& tall
       mode = UpdateModeOf(*row_mode);
     if (!row_mode) {
       ++tally.failed;
-      message_.assign("'").append(text).append("' is not a mode (age, birth or event).");
+      message_.assign("'")
+          .append(text)
+          .append("' is not a mode (")
+          .append(ModeChoices())
+          .append(")");
+      EndShownMessage(message_);
       Finish(writer, {}, message_);
       return;
     }
@@ -101,8 +104,7 @@ void RowReckoner::Row(const CsvReader& reader, CsvWriter& writer, RowTally& tall
     }
     message_.append(kNoGedcomForBirthAfterEvent);  // has no GEDCOM form
   } else {
-    AppendMessage(*outcome.error, message_);
-    message_ += '.';
+    AppendShownMessage(*outcome.error, message_);
   }
   ++tally.failed;
   Finish(writer, {}, message_);
@@ -114,4 +116,4 @@ void RowReckoner::Finish(CsvWriter& writer, std::string_view answer, std::string
   writer.EndRecord();
 }
 
-}  // namespace orvane::cli
+}  // namespace orvane::batch

@@ -1,6 +1,6 @@
-#include "cli/modes.h"
+#include "batch/modes.h"
 
-namespace orvane::cli {
+namespace orvane::batch {
 namespace {
 
 constexpr char LowerAscii(char c) {
@@ -8,6 +8,10 @@ constexpr char LowerAscii(char c) {
 }
 
 }  // namespace
+
+std::string EmptyDateText(const TFormatSettings& settings) {
+  return std::string("  ") + settings.DateSeparator + "  " + settings.DateSeparator + "    ";
+}
 
 std::string ModeChoices() {
   std::string text;
@@ -53,4 +57,4 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-}  // namespace orvane::cli
+}  // namespace orvane::batch

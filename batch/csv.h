@@ -29,9 +29,10 @@
 #include <utility>
 #include <vector>
 
-#include "reckoning/exceptions.h"
+#include "batch/errors.h"
+#include "batch/input_error.h"
 
-namespace orvane::cli {
+namespace orvane::batch {
 
 // Bytes whose room is not filled with zeros when it grows: buffers that are
 // read or written into at once.
@@ -55,26 +56,15 @@ struct UninitialisedAllocator : std::allocator<T> {
 };
 using ByteBuffer = std::vector<char, UninitialisedAllocator<char>>;
 
-// Input that is not delimited text. The message names the line, as in
-// "line 3: a quoted field has no closing quote".
-class EInputError : public Exception {
+// Input that can be read at any offset, by several threads at once.
+class PositionedSource {
  public:
-  // A problem with the input as a whole, such as its header.
-  explicit EInputError(std::string problem) : Exception(problem), problem_(std::move(problem)) {}
-  EInputError(std::uint64_t line, std::string problem)
-      : Exception("line " + std::to_string(line) + ": " + problem),
-        line_(line),
-        problem_(std::move(problem)) {}
-  const char* ClassName() const noexcept override { return "EInputError"; }
-
-  // 0 for a problem with the input as a whole.
-  std::uint64_t Line() const { return line_; }
-  // The message without its line.
-  const std::string& Problem() const { return problem_; }
-
- private:
-  std::uint64_t line_ = 0;
-  std::string problem_;
+  virtual ~PositionedSource() = default;
+  // Reads up to `size` bytes at `offset`; fewer only at the end of the input.
+  // Throws FileError when the input cannot be read.
+  virtual std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) = 0;
+  // Its size when the reading began.
+  virtual std::uint64_t Size() const = 0;
 };
 
 // Where the reader's bytes come from.
@@ -82,8 +72,15 @@ class ByteSource {
  public:
   virtual ~ByteSource() = default;
   // Reads up to `size` bytes into `buffer`; 0 only at the end of the input.
-  // Throws Exception when the input cannot be read.
+  // Throws FileError when the input cannot be read.
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+  // The same bytes, readable at any offset, when the source can be read so
+  // (a regular file): the batch then reads it on several threads. What
+  // `Read` has handed out stands at the offsets from 0.
+  virtual PositionedSource* Positioned() { return nullptr; }
+  // Whether the input is still the one whose reading began, of the same
+  // size; false when it changed while it was read. Throws FileError.
+  virtual bool Unchanged() { return true; }
 };
 
 class StreamSource final : public ByteSource {
@@ -96,36 +93,31 @@ class StreamSource final : public ByteSource {
 };
 
 // A text already in memory, handed out at most `piece` bytes a read (all
-// that is asked by default): input for a reader that is not in a file.
-class TextSource final : public ByteSource {
+// that is asked by default): input for a reader that is not in a file. It
+// can be read at any offset too, unless `positioned` is false.
+class TextSource final : public ByteSource, public PositionedSource {
  public:
-  explicit TextSource(std::string text, std::size_t piece = SIZE_MAX)
-      : text_(std::move(text)), piece_(piece) {}
+  explicit TextSource(std::string text, std::size_t piece = SIZE_MAX, bool positioned = true)
+      : text_(std::move(text)), piece_(piece), positioned_(positioned) {}
   std::size_t Read(char* buffer, std::size_t size) override {
     const std::size_t n = std::min({size, piece_, text_.size() - pos_});
     text_.copy(buffer, n, pos_);
     pos_ += n;
     return n;
   }
+  PositionedSource* Positioned() override { return positioned_ ? this : nullptr; }
+  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    if (offset >= text_.size())
+      return 0;
+    return text_.copy(buffer, size, static_cast<std::size_t>(offset));
+  }
+  std::uint64_t Size() const override { return text_.size(); }
 
  private:
   std::string text_;
   std::size_t piece_;
+  bool positioned_;
   std::size_t pos_ = 0;
-};
-
-// A file opened for reading; throws Exception naming it when it cannot be.
-class FileSource final : public ByteSource {
- public:
-  explicit FileSource(const std::string& path);
-  ~FileSource() override;
-  FileSource(const FileSource&) = delete;
-  FileSource& operator=(const FileSource&) = delete;
-  std::size_t Read(char* buffer, std::size_t size) override;
-
- private:
-  std::string path_;
-  std::FILE* file_ = nullptr;
 };
 
 // What the first record of `text` is under `delimiter`, read by the
@@ -133,8 +125,9 @@ class FileSource final : public ByteSource {
 // field), to its first line end outside quotes.
 struct FirstRecord {
   std::size_t fields = 0;
-  bool complete = false;  // its line end, or the end of `text` when `at_end`
-  bool lone_cr = false;   // a CR not followed by LF outside quotes
+  bool complete = false;                        // its line end, or the end of `text` when `at_end`
+  bool lone_cr = false;                         // a CR not followed by LF outside quotes
+  std::size_t nul_at = std::string_view::npos;  // a NUL byte, where the scan stopped
 };
 FirstRecord ScanFirstRecord(std::string_view text, char delimiter, bool at_end);
 
@@ -148,6 +141,8 @@ class CsvReader {
   struct Limits {
     std::size_t block = std::size_t{1} << 20;        // bytes read from the source at once
     std::size_t max_record = std::size_t{16} << 20;  // longest record accepted
+    // Both at most kMaxLimit.
+    static constexpr std::size_t kMaxLimit = std::size_t{256} << 20;
   };
 
   // Without a delimiter, `DetectDelimiter` chooses one from the first record
@@ -194,7 +189,7 @@ class CsvReader {
   std::size_t FieldCount() const { return field_count_; }
   // A field's value, without its quotes and with doubled quotes made single.
   std::string_view Field(std::size_t i) const {
-    const Span& s = fields_.data()[i];
+    const Span s = fields_.data()[i];
     return std::string_view((s.unescaped ? unescaped_.data() : buffer_.data()) + s.begin, s.size);
   }
   // The record as it stands in the input, without its line end. The
@@ -209,13 +204,44 @@ class CsvReader {
   std::uint64_t Line() const { return line_; }
 
  private:
+  // Twelve bytes a field, so that a header of many thousand fields takes
+  // little room in each thread's reader: the buffer is at most a few times
+  // the longest record (see Limits), well below 4 GiB.
   struct Span {
-    std::size_t begin, size;
+    std::uint32_t begin, size;
     bool unescaped;  // in `unescaped_` rather than in the buffer
   };
   enum class Scan { kRecord, kBlankLine, kNeedMore };
 
   Scan ScanRecord();
+  // A record of plain fields that the buffer holds to its line end, without
+  // a NUL or a field that starts with a quote (a quote further on in a field
+  // is an ordinary character); nullopt for any other, which takes
+  // `ScanQuoted`, the scan of every record.
+  std::optional<Scan> ScanUnquoted();
+  Scan ScanQuoted();
+  // Adds the plain fields from `value_begin` that a delimiter ends, eight
+  // bytes at a time, and returns where the plain text stops: at an LF, a
+  // NUL, a quote, or the end of the buffer (at the LF kept past it), with
+  // `value_begin` at the start of the field it stops in.
+  std::size_t PlainStop(std::size_t& value_begin);
+  // How one field of the quoted scan ended, and where the next begins.
+  struct FieldScan {
+    enum Ended { kDelimiter, kLineEnd, kInputEnd, kNeedMore } ended;
+    std::size_t next = 0;       // after its delimiter or line end
+    std::size_t value_end = 0;  // the record's end (kLineEnd, kInputEnd)
+    std::string_view line_end = {};
+  };
+  FieldScan QuotedField(std::size_t opening, std::uint64_t& newlines);
+  FieldScan UnquotedField(std::size_t begin);
+  // The one rule of line ends, for every field: an LF at `lf` ends the
+  // record, and a CR just before it (after the field's `value_begin`) is
+  // part of the line end; a CR anywhere else is an ordinary character.
+  struct LineEndAt {
+    std::size_t value_end;
+    std::string_view text;  // "\n" or "\r\n"
+  };
+  LineEndAt EndOfLine(std::size_t value_begin, std::size_t lf) const;
   // Takes the record from `begin_` to `record_end`, before its line end; the
   // next record starts at `next`.
   Scan Finish(std::size_t record_end, std::size_t next, std::string_view line_end,
@@ -225,11 +251,12 @@ class CsvReader {
       fields_.resize(fields_.size() * 2 + 8);
       fields_room_ = fields_.size();
     }
-    fields_.data()[field_count_++] = Span{begin, size, unescaped};
+    fields_.data()[field_count_++] =
+        Span{static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(size), unescaped};
   }
   bool Fill();
   void Start();
-  [[noreturn]] void Fail(std::size_t at, std::string_view what) const;
+  [[noreturn]] void Fail(std::size_t at, InputProblem problem) const;
   [[noreturn]] void FailTooLong() const;
 
   ByteSource& source_;
@@ -246,7 +273,8 @@ class CsvReader {
   std::size_t begin_ = 0;  // the first byte not yet consumed
   std::size_t end_ = 0;    // one past the last byte read
 
-  std::vector<Span> fields_;  // the first `field_count_` are the record's
+  std::vector<Span, UninitialisedAllocator<Span>>
+      fields_;  // the first `field_count_` are the record's
   std::size_t field_count_ = 0;
   std::size_t fields_room_ = 0;  // fields_.size(), kept at hand
   // Which bytes end an unquoted field: the delimiter, LF and NUL.
@@ -334,4 +362,4 @@ class CsvWriter {
   std::size_t used_ = 0;
 };
 
-}  // namespace orvane::cli
+}  // namespace orvane::batch

@@ -1,12 +1,13 @@
-#include "cli/csv.h"
+#include "batch/csv.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
-namespace orvane::cli {
+namespace orvane::batch {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -22,35 +23,13 @@ constexpr std::uint64_t ZeroBytes(std::uint64_t v) {
 }
 constexpr std::array<char, 3> kCandidateDelimiters = {',', '\t', ';'};
 
-std::string SystemError(int error) {
-  return std::strerror(error);
-}
-
 }  // namespace
 
 std::size_t StreamSource::Read(char* buffer, std::size_t size) {
   in_.read(buffer, static_cast<std::streamsize>(size));
   if (in_.bad())
-    throw Exception("cannot read the standard input");
+    throw FileError(FileError::Action::kRead, "", "the stream failed");
   return static_cast<std::size_t>(in_.gcount());
-}
-
-FileSource::FileSource(const std::string& path) : path_(path) {
-  file_ = std::fopen(path.c_str(), "rb");
-  if (!file_)
-    throw Exception("cannot read '" + path + "': " + SystemError(errno));
-}
-
-FileSource::~FileSource() {
-  if (file_)
-    std::fclose(file_);
-}
-
-std::size_t FileSource::Read(char* buffer, std::size_t size) {
-  const std::size_t got = std::fread(buffer, 1, size, file_);
-  if (got == 0 && std::ferror(file_))
-    throw Exception("cannot read '" + path_ + "': " + SystemError(errno));
-  return got;
 }
 
 FirstRecord ScanFirstRecord(std::string_view text, char delimiter, bool at_end) {
@@ -63,8 +42,13 @@ FirstRecord ScanFirstRecord(std::string_view text, char delimiter, bool at_end) 
       // A quoted field: to the next lone quote.
       ++i;
       for (;;) {
-        while (i < n && text[i] != '"')
+        while (i < n && text[i] != '"' && text[i] != '\0')
           ++i;
+        if (i < n && text[i] == '\0') {
+          r.complete = true;  // no text: nothing more decides
+          r.nul_at = i;
+          return r;
+        }
         if (i == n) {
           r.complete = at_end;  // no closing quote: the reader will say so
           return r;
@@ -80,6 +64,11 @@ FirstRecord ScanFirstRecord(std::string_view text, char delimiter, bool at_end) 
       }
     }
     while (i < n && text[i] != delimiter && text[i] != '\n') {
+      if (text[i] == '\0') {
+        r.complete = true;
+        r.nul_at = i;
+        return r;
+      }
       if (text[i] == '\r') {
         if (i + 1 == n && !at_end)
           return r;  // CR or CRLF: the next byte decides
@@ -124,7 +113,8 @@ CsvReader::CsvReader(ByteSource& source, std::optional<char> delimiter, Limits l
       limits_(limits),
       delimiter_(delimiter.value_or(',')),
       detect_(!delimiter.has_value()) {
-  limits_.block = std::max<std::size_t>(limits_.block, 1);
+  limits_.block = std::clamp<std::size_t>(limits_.block, 1, Limits::kMaxLimit);
+  limits_.max_record = std::min(limits_.max_record, Limits::kMaxLimit);
 }
 
 CsvReader CsvReader::ForBody(ByteSource& source, char delimiter, Limits limits) {
@@ -149,22 +139,30 @@ void CsvReader::Restart() {
   next_line_ = 1;
 }
 
-void CsvReader::Fail(std::size_t at, std::string_view what) const {
+void CsvReader::Fail(std::size_t at, InputProblem problem) const {
+  // A record is judged by its first max_record + 1 bytes, wherever the
+  // reading's blocks end: what is wrong past them makes it too long.
+  if (at - begin_ >= limits_.max_record)
+    FailTooLong();
   const auto newlines = std::count(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_),
                                    buffer_.begin() + static_cast<std::ptrdiff_t>(at), '\n');
-  throw EInputError(next_line_ + static_cast<std::uint64_t>(newlines), std::string(what));
+  InputError error(problem);
+  error.line = next_line_ + static_cast<std::uint64_t>(newlines);
+  throw EInputError(std::move(error));
 }
 
 void CsvReader::FailTooLong() const {
   // Only a record with a quoted field can hold line ends; only then can a
-  // missing closing quote be the reason.
-  const std::string_view record(buffer_.data() + begin_, end_ - begin_);
+  // missing closing quote be the reason. Only the bytes up to the limit are
+  // looked at, however many the buffer holds.
+  const std::string_view record(buffer_.data() + begin_,
+                                std::min(end_ - begin_, limits_.max_record + 1));
   const bool quoted = record.starts_with('"') ||
                       record.find(std::string{delimiter_, '"'}) != std::string_view::npos;
-  std::string what = "the row is longer than " + std::to_string(limits_.max_record) + " bytes";
-  if (quoted)
-    what += "; does a quoted field lack its closing quote?";
-  Fail(begin_, what);
+  InputError error(quoted ? InputProblem::kTooLongQuoted : InputProblem::kTooLong);
+  error.line = next_line_;
+  error.limit = limits_.max_record;
+  throw EInputError(std::move(error));
 }
 
 bool CsvReader::Fill() {
@@ -180,11 +178,15 @@ bool CsvReader::Fill() {
     begin_ = 0;
     end_ = pending;
   }
+  // A record that goes on is read in blocks as long as what it has so far,
+  // so that it is scanned again from its start only a few times: a long
+  // record costs time in proportion to its length.
+  const std::size_t want = std::max(limits_.block, std::min(pending, limits_.max_record + 2));
   // Room past what is read for the LF that ends the plain scan, and for the
   // slack that may be read past the last record.
-  if (buffer_.size() < end_ + limits_.block + kRawSlack)
-    buffer_.resize(end_ + limits_.block + kRawSlack);
-  const std::size_t got = source_.Read(buffer_.data() + end_, limits_.block);
+  if (buffer_.size() < end_ + want + kRawSlack)
+    buffer_.resize(end_ + want + kRawSlack);
+  const std::size_t got = source_.Read(buffer_.data() + end_, want);
   end_ += got;
   read_total_ += got;
   buffer_[end_] = '\n';
@@ -203,8 +205,6 @@ void CsvReader::Start() {
   if (start.starts_with(kByteOrderMark)) {
     begin_ += kByteOrderMark.size();
     byte_order_mark_ = true;
-  } else if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
-    Fail(begin_, "the input is UTF-16 text, not UTF-8");
   }
   // The first record that is not a blank line decides the delimiter, read
   // by the rules that will read it, and must not end in a lone CR.
@@ -219,6 +219,10 @@ void CsvReader::Start() {
       else
         break;
     }
+    // Blank lines before the header are passed over as they come, however
+    // many there are: they are no record.
+    next_line_ += static_cast<std::uint64_t>(std::count(text.begin(), text.begin() + skip, '\n'));
+    begin_ += skip;
     const std::string_view rest = text.substr(skip);
     if (rest.empty() && at_end_)
       break;  // no record at all
@@ -228,11 +232,10 @@ void CsvReader::Start() {
         const FirstRecord first = ScanFirstRecord(rest, *detected, at_end_);
         if (first.complete) {
           delimiter_ = *detected;
-          if (first.lone_cr) {
-            Fail(begin_ + skip,
-                 "the lines end in a lone CR (old Mac text); only LF and CRLF line ends "
-                 "are read");
-          }
+          if (first.nul_at != std::string_view::npos)
+            Fail(begin_ + first.nul_at, InputProblem::kNotText);
+          if (first.lone_cr)
+            Fail(begin_, InputProblem::kLoneCr);
           break;
         }
       }
@@ -270,184 +273,179 @@ bool CsvReader::Next() {
 // might go on past what the buffer holds, and then scans it again from its
 // start, so that nothing of a partial scan has to survive a refill.
 CsvReader::Scan CsvReader::ScanRecord() {
-  const char* const b = buffer_.data();
-  const std::size_t n = end_;
-  std::size_t i = begin_;
-  if (i == n)
+  if (begin_ == end_)
     return Scan::kNeedMore;  // at the end of the input, Next stops
-
   field_count_ = 0;
   unescaped_.clear();
-  std::uint64_t newlines = 0;
-  std::size_t record_end = 0;
-  std::string_view line_end;
-  const char delimiter = delimiter_;
-
-  // The common record first: one that the buffer holds to its line end, with
-  // no NUL and no field that starts with a quote (a quote further on in a
-  // field is an ordinary character). Anything else takes the full scan below.
-  if (b[i] != '"') {
-    std::size_t j = i;
-    std::size_t value_begin = i;
-    if constexpr (std::endian::native == std::endian::little) {
-      // Eight bytes at a time: each byte that may stop the scan (a false
-      // one above a true one is checked against the table) in turn.
-      const std::uint64_t every_delimiter = kEvery(delimiter);
-      for (; j + 8 <= n; j += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, b + j, 8);
-        std::uint64_t stops =
-            ZeroBytes(word ^ every_delimiter) | ZeroBytes(word ^ kEvery('\n')) | ZeroBytes(word);
-        for (; stops != 0; stops &= stops - 1) {
-          const std::size_t at = j + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
-          if (b[at] == delimiter) {
-            AddField(value_begin, at - value_begin, false);
-            value_begin = at + 1;
-            if (b[value_begin] == '"') {  // (the LF kept past the buffer is readable)
-              j = value_begin;
-              goto stopped;
-            }
-          } else if (stops_plain_[static_cast<unsigned char>(b[at])]) {
-            j = at;
-            goto stopped;
-          }
-        }
-      }
-    }
-    for (;;) {
-      // The LF kept past the end of the buffer stops this at the latest.
-      while (!stops_plain_[static_cast<unsigned char>(b[j])])
-        ++j;
-      if (b[j] != delimiter)
-        break;
-      AddField(value_begin, j - value_begin, false);
-      value_begin = ++j;
-    }
-  stopped:
-    if (j < n && b[j] == '\n') {
-      std::size_t value_end = j;
-      line_end = "\n";
-      if (value_end > value_begin && b[value_end - 1] == '\r') {
-        --value_end;
-        line_end = "\r\n";
-      }
-      AddField(value_begin, value_end - value_begin, false);
-      return Finish(value_end, j + 1, line_end, 0);
-    }
+  // The common record first; anything else takes the quoted scan.
+  if (buffer_[begin_] != '"') {
+    if (const std::optional<Scan> scan = ScanUnquoted())
+      return *scan;
     field_count_ = 0;
   }
+  return ScanQuoted();
+}
 
-  for (;;) {
-    if (b[i] == '"') {
-      const std::size_t opening = i;
-      const std::size_t value_begin = ++i;
-      std::size_t segment = i;
-      bool escaped = false;
-      std::size_t escaped_begin = 0;
-      for (;;) {
-        while (i < n && b[i] != '"' && b[i] != '\0') {
-          newlines += b[i] == '\n';
-          ++i;
-        }
-        if (i == n) {
-          if (at_end_)
-            Fail(opening, "a quoted field has no closing quote");
-          return Scan::kNeedMore;
-        }
-        if (b[i] == '\0')
-          Fail(i, "a NUL byte: this is no text");
-        if (i + 1 < n && b[i + 1] == '"') {
-          if (!escaped) {
-            escaped = true;
-            escaped_begin = unescaped_.size();
-          }
-          unescaped_.append(b + segment, i + 1 - segment);
-          i += 2;
-          segment = i;
-          continue;
-        }
-        break;  // the closing quote
-      }
-      if (escaped) {
-        unescaped_.append(b + segment, i - segment);
-        AddField(escaped_begin, unescaped_.size() - escaped_begin, true);
-      } else {
-        AddField(value_begin, i - value_begin, false);
-      }
-      ++i;
-      if (i == n) {
-        if (!at_end_)
-          return Scan::kNeedMore;
-        record_end = i;
-        break;
-      }
-      if (b[i] == delimiter) {
-        ++i;
-        if (i == n && !at_end_)
-          return Scan::kNeedMore;
-        if (i == n) {
-          AddField(i, 0, false);
-          record_end = i;
-          break;
-        }
-        continue;
-      }
-      if (b[i] == '\n') {
-        record_end = i++;
-        line_end = "\n";
-        break;
-      }
-      if (b[i] == '\r') {
-        if (i + 1 == n && !at_end_)
-          return Scan::kNeedMore;
-        if (i + 1 < n && b[i + 1] == '\n') {
-          record_end = i;
-          i += 2;
-          line_end = "\r\n";
-          break;
+CsvReader::LineEndAt CsvReader::EndOfLine(std::size_t value_begin, std::size_t lf) const {
+  if (lf > value_begin && buffer_[lf - 1] == '\r')
+    return {lf - 1, "\r\n"};
+  return {lf, "\n"};
+}
+
+std::size_t CsvReader::PlainStop(std::size_t& value_begin) {
+  const char* const b = buffer_.data();
+  const std::size_t n = end_;
+  const char delimiter = delimiter_;
+  std::size_t j = value_begin;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight bytes at a time: each byte that may stop the scan (a false one
+    // above a true one is checked against the table) in turn.
+    const std::uint64_t every_delimiter = kEvery(delimiter);
+    for (; j + 8 <= n; j += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, b + j, 8);
+      std::uint64_t stops =
+          ZeroBytes(word ^ every_delimiter) | ZeroBytes(word ^ kEvery('\n')) | ZeroBytes(word);
+      for (; stops != 0; stops &= stops - 1) {
+        const std::size_t at = j + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+        if (b[at] == delimiter) {
+          AddField(value_begin, at - value_begin, false);
+          value_begin = at + 1;
+          if (b[value_begin] == '"')  // (the LF kept past the buffer is readable)
+            return value_begin;
+        } else if (stops_plain_[static_cast<unsigned char>(b[at])]) {
+          return at;
         }
       }
-      Fail(i, "text after the closing quote of a field");
     }
+  }
+  for (;;) {
+    // The LF kept past the end of the buffer stops this at the latest.
+    while (!stops_plain_[static_cast<unsigned char>(b[j])])
+      ++j;
+    if (b[j] != delimiter)
+      return j;
+    AddField(value_begin, j - value_begin, false);
+    value_begin = ++j;
+  }
+}
 
-    const std::size_t value_begin = i;
-    while (i < n && !ends_field_[static_cast<unsigned char>(b[i])])
+std::optional<CsvReader::Scan> CsvReader::ScanUnquoted() {
+  std::size_t value_begin = begin_;
+  const std::size_t stop = PlainStop(value_begin);
+  if (stop == end_ || buffer_[stop] != '\n')
+    return std::nullopt;
+  const LineEndAt end = EndOfLine(value_begin, stop);
+  AddField(value_begin, end.value_end - value_begin, false);
+  return Finish(end.value_end, stop + 1, end.text, 0);
+}
+
+CsvReader::FieldScan CsvReader::QuotedField(std::size_t i, std::uint64_t& newlines) {
+  const char* const b = buffer_.data();
+  const std::size_t n = end_;
+  const std::size_t opening = i;
+  const std::size_t value_begin = ++i;
+  std::size_t segment = i;
+  bool escaped = false;
+  std::size_t escaped_begin = 0;
+  for (;;) {
+    while (i < n && b[i] != '"' && b[i] != '\0') {
+      newlines += b[i] == '\n';
       ++i;
+    }
     if (i == n) {
       if (!at_end_)
-        return Scan::kNeedMore;
-      AddField(value_begin, i - value_begin, false);
-      record_end = i;
-      break;
+        return {FieldScan::kNeedMore};
+      if (n - begin_ > limits_.max_record)
+        FailTooLong();
+      Fail(opening, InputProblem::kNoClosingQuote);
     }
     if (b[i] == '\0')
-      Fail(i, "a NUL byte: this is no text");
-    if (b[i] == delimiter) {
-      AddField(value_begin, i - value_begin, false);
-      ++i;
-      if (i == n) {
-        if (!at_end_)
-          return Scan::kNeedMore;
-        AddField(i, 0, false);
-        record_end = i;
-        break;
+      Fail(i, InputProblem::kNotText);
+    if (i + 1 < n && b[i + 1] == '"') {  // a doubled quote stands for one
+      if (!escaped) {
+        escaped = true;
+        escaped_begin = unescaped_.size();
       }
+      unescaped_.append(b + segment, i + 1 - segment);
+      i += 2;
+      segment = i;
       continue;
     }
-    // A line end, CRLF or LF.
-    std::size_t value_end = i;
-    line_end = "\n";
-    if (value_end > value_begin && b[value_end - 1] == '\r') {
-      --value_end;
-      line_end = "\r\n";
-    }
-    AddField(value_begin, value_end - value_begin, false);
-    record_end = value_end;
-    ++i;
-    break;
+    break;  // the closing quote
   }
+  if (escaped) {
+    unescaped_.append(b + segment, i - segment);
+    AddField(escaped_begin, unescaped_.size() - escaped_begin, true);
+  } else {
+    AddField(value_begin, i - value_begin, false);
+  }
+  ++i;
+  // What follows the closing quote: a delimiter, a line end or the end.
+  if (i == n)
+    return {at_end_ ? FieldScan::kInputEnd : FieldScan::kNeedMore, i, i};
+  if (b[i] == delimiter_)
+    return {FieldScan::kDelimiter, i + 1};
+  std::size_t lf = i;
+  if (b[i] == '\r') {
+    if (i + 1 == n && !at_end_)
+      return {FieldScan::kNeedMore};
+    lf = i + 1;
+  }
+  if (lf < n && b[lf] == '\n') {
+    const LineEndAt end = EndOfLine(i, lf);
+    return {FieldScan::kLineEnd, lf + 1, end.value_end, end.text};
+  }
+  Fail(i, InputProblem::kTextAfterQuote);
+}
 
-  return Finish(record_end, i, line_end, newlines);
+CsvReader::FieldScan CsvReader::UnquotedField(std::size_t i) {
+  const char* const b = buffer_.data();
+  const std::size_t n = end_;
+  const std::size_t value_begin = i;
+  while (i < n && !ends_field_[static_cast<unsigned char>(b[i])])
+    ++i;
+  if (i == n) {
+    if (!at_end_)
+      return {FieldScan::kNeedMore};
+    AddField(value_begin, i - value_begin, false);
+    return {FieldScan::kInputEnd, i, i};
+  }
+  if (b[i] == '\0')
+    Fail(i, InputProblem::kNotText);
+  if (b[i] == delimiter_) {
+    AddField(value_begin, i - value_begin, false);
+    return {FieldScan::kDelimiter, i + 1};
+  }
+  const LineEndAt end = EndOfLine(value_begin, i);
+  AddField(value_begin, end.value_end - value_begin, false);
+  return {FieldScan::kLineEnd, i + 1, end.value_end, end.text};
+}
+
+CsvReader::Scan CsvReader::ScanQuoted() {
+  const std::size_t n = end_;
+  std::size_t i = begin_;
+  std::uint64_t newlines = 0;  // within quoted fields
+  for (;;) {
+    const FieldScan field = buffer_[i] == '"' ? QuotedField(i, newlines) : UnquotedField(i);
+    switch (field.ended) {
+      case FieldScan::kNeedMore:
+        return Scan::kNeedMore;
+      case FieldScan::kInputEnd:
+        return Finish(field.value_end, field.next, {}, newlines);
+      case FieldScan::kLineEnd:
+        return Finish(field.value_end, field.next, field.line_end, newlines);
+      case FieldScan::kDelimiter:
+        i = field.next;
+        if (i == n) {  // an empty last field, unless more follows
+          if (!at_end_)
+            return Scan::kNeedMore;
+          AddField(i, 0, false);
+          return Finish(i, i, {}, newlines);
+        }
+        break;
+    }
+  }
 }
 
 CsvReader::Scan CsvReader::Finish(std::size_t record_end, std::size_t next,
@@ -504,4 +502,4 @@ void CsvWriter::Flush() {
   used_ = 0;
 }
 
-}  // namespace orvane::cli
+}  // namespace orvane::batch

@@ -1,4 +1,4 @@
-#include "cli/csv.h"
+#include "batch/csv.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace orvane::cli {
+namespace orvane::batch {
 namespace {
 
 using namespace std::string_literals;
@@ -180,8 +180,15 @@ TEST(CsvReader, TextThatIsNotDelimitedNamesTheLine) {
       {"a,b\n\"1\"\r2\n", "line 2: text after the closing quote of a field", 1},
       {"a,b\n1,2\n\n3,\0\n"s, "line 4: a NUL byte: this is no text", 2},
       {"a,\"b\0\"\n"s, "line 1: a NUL byte: this is no text", 0},
-      {"\xFF\xFEn\0a\0m\0e\0\n\0"s, "line 1: the input is UTF-16 text, not UTF-8", 0},
-      {"\xFE\xFF\0n\0a\0m\0e\0\n"s, "line 1: the input is UTF-16 text, not UTF-8", 0},
+      // The reader reads bytes (the batch decodes UTF-16 before it): a
+      // binary file, or UTF-16 text, is no text, before any lone CR of it.
+      {"\xFF\xFEn\0a\0m\0e\0\n\0"s, "line 1: a NUL byte: this is no text", 0},
+      {"\x7F"
+       "ELF\x02\x01\x01\0\0\0\r\x01\n"s,
+       "line 1: a NUL byte: this is no text", 0},
+      {"\n\r\n\n\x7F"
+       "ELF\0\r\x01\n"s,
+       "line 4: a NUL byte: this is no text", 0},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.error);
@@ -287,4 +294,4 @@ TEST(CsvWriter, WhatItWritesReadsBackAndGoesOutInBlocks) {
 }
 
 }  // namespace
-}  // namespace orvane::cli
+}  // namespace orvane::batch

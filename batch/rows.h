@@ -5,7 +5,7 @@
 // its numbers stand, and the answer is written straight into the writer's
 // buffer; a message is put together only for a row that fails. The batch
 // runs this on one thread, or on many over chunks of the input
-// (cli/parallel_batch.h); the tally of each chunk adds up to the same.
+// (batch/parallel.h); the tally of each chunk adds up to the same.
 #pragma once
 
 #include <array>
@@ -16,17 +16,13 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/csv.h"
+#include "batch/csv.h"
+#include "batch/modes.h"
 #include "reckoning/clock.h"
 #include "reckoning/conversions.h"
 #include "reckoning/update_command.h"
 
-namespace orvane::cli {
-
-// The columns that the batch reads, in the order of `kColumnNames`.
-enum Column : std::size_t { kBirth, kEvent, kYears, kMonths, kDays, kMode, kColumnCount };
-inline constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
-    "birth", "event", "years", "months", "days", "mode"};
+namespace orvane::batch {
 
 // What every row of one batch is reckoned with.
 struct RowPlan {
@@ -85,4 +81,4 @@ class RowReckoner {
   std::string message_;  // kept, so that its room is reused
 };
 
-}  // namespace orvane::cli
+}  // namespace orvane::batch

@@ -1,5 +1,6 @@
 // The three modes of the Update command by the names orvane-calc knows them,
-// one table for every form: the MODE argument and a batch's mode column.
+// one table for every form: the MODE argument, a batch's mode column and the
+// page's mode buttons; and the fields a batch reads, by their column names.
 #pragma once
 
 #include <array>
@@ -7,9 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "reckoning/conversions.h"
 #include "reckoning/update_command.h"
 
-namespace orvane::cli {
+namespace orvane::batch {
 
 enum class Mode { kAge, kBirth, kEvent };
 
@@ -34,6 +36,23 @@ constexpr UpdateMode UpdateModeOf(Mode mode) {
   return UpdateMode::kNone;
 }
 
+// "age", "birth" or "event".
+constexpr std::string_view ModeName(Mode mode) {
+  return kModes[static_cast<std::size_t>(mode)].name;
+}
+
+// The fields that a batch reads, in the order of `kColumnNames`.
+enum Column : std::size_t { kBirth, kEvent, kYears, kMonths, kDays, kMode, kColumnCount };
+inline constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
+    "birth", "event", "years", "months", "days", "mode"};
+
+// The start text of a date field: blanks, with the separator in force in the
+// two separator cells ("  /  /    ").
+std::string EmptyDateText(const TFormatSettings& settings);
+
+// The start text of a number field.
+inline constexpr std::string_view kEmptyCountText = "0";
+
 // "age, birth or event", for messages.
 std::string ModeChoices();
 
@@ -49,4 +68,4 @@ bool SameName(std::string_view a, std::string_view b);
 // `text` without the blanks and tabs around it.
 std::string_view TrimBlanks(std::string_view text);
 
-}  // namespace orvane::cli
+}  // namespace orvane::batch

@@ -1,11 +1,11 @@
-#include "cli/gedcom_answer.h"
+#include "batch/gedcom_answer.h"
 
 #include <array>
 #include <cstddef>
 
 #include "reckoning/conversions.h"
 
-namespace orvane::cli {
+namespace orvane::batch {
 namespace {
 
 constexpr std::array<std::string_view, 12> kGedcomMonths = {
@@ -36,4 +36,4 @@ std::optional<std::string> GedcomAnswer(const UpdateResult& result) {
   return std::nullopt;
 }
 
-}  // namespace orvane::cli
+}  // namespace orvane::batch
