@@ -95,7 +95,7 @@ void TApplication::CreateWindows() {
   main_window_->setWindowIconText(QApplication::applicationName());
   about_box_ = factories_.about_box();
   AboutBox = about_box_.get();
-  opener_ = std::make_unique<FileOpener>();
+  opener_ = std::make_unique<FileOpener>(settings_);
   opener_->WatchDrops(main_window_.get());
 }
 

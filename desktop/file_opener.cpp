@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "desktop/batch_window.h"
 #include "desktop/error_box.h"
 #include "desktop/tree_window.h"
 
@@ -44,8 +45,10 @@ QWidget* FileOpener::Open(const QString& path) {
   QWidget* window = nullptr;
   switch (KindOfFile(path)) {
     case FileKind::kTree:
-    case FileKind::kTranscription:
       window = new TreeWindow(path);
+      break;
+    case FileKind::kTranscription:
+      window = new BatchWindow(path, settings_);
       break;
   }
   windows_.erase(std::remove_if(windows_.begin(), windows_.end(),

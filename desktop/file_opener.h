@@ -1,7 +1,7 @@
 // Opening the files the program is given: on its command line, from the file
 // manager through the desktop entry, or dropped on one of its windows. A
-// family tree gets a tree window and a transcription its batch window; each
-// file its own window.
+// family tree gets a tree window (desktop/tree_window.h) and a transcription
+// a batch window (desktop/batch_window.h); each file its own window.
 #pragma once
 
 #include <QObject>
@@ -10,6 +10,8 @@
 #include <QWidget>
 
 #include <vector>
+
+#include "reckoning/conversions.h"
 
 namespace orvane::win {
 
@@ -23,7 +25,9 @@ FileKind KindOfFile(const QString& path);
 class FileOpener final : public QObject {
   Q_OBJECT
  public:
-  using QObject::QObject;
+  // Transcriptions are read with the dates' settings `settings`.
+  explicit FileOpener(TFormatSettings settings = {}, QObject* parent = nullptr)
+      : QObject(parent), settings_(std::move(settings)) {}
   // Closes the windows still open.
   ~FileOpener() override;
 
@@ -39,6 +43,7 @@ class FileOpener final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  const TFormatSettings settings_;
   std::vector<QPointer<QWidget>> windows_;
 };
 

@@ -29,6 +29,7 @@ class EFileError : public Exception {
 // The texts of the failures, "%1" the file's name and "%2" the system's reason.
 inline constexpr const char* kCannotRead = "Cannot read %1: %2";
 inline constexpr const char* kCannotSave = "Cannot save %1: %2";
+inline constexpr const char* kCannotReckon = "Cannot reckon %1: %2";
 inline constexpr const char* kSaveOverInput = "Cannot save %1: it is the file that was opened";
 
 // The bytes of the file at `path`. Throws EFileError, also when the bytes

@@ -1,6 +1,7 @@
 #include "desktop/tree_window.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
