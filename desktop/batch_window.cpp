@@ -96,14 +96,13 @@ BatchOutcome ReckonTranscription(const QString& path, const batch::Request& requ
 }
 
 std::string BatchSummaryText(const batch::Report& report) {
+  if (report.input_error && report.input_error->problem == batch::InputProblem::kNoModeColumn)
+    return "The header has no column named 'mode': choose what to calculate for every row";
   std::string text =
       GroupedCount(report.rows) + (report.rows == 1 ? " row" : " rows") + " reckoned, " +
       (report.failed == 0 ? std::string("none failed") : GroupedCount(report.failed) + " failed");
-  if (report.input_error) {
+  if (report.input_error)
     text += "; " + batch::InputErrorText(*report.input_error);
-    if (report.input_error->problem == batch::InputProblem::kNoModeColumn)
-      text += ": choose what to calculate";
-  }
   if (report.read_error)
     text += std::string("; ") + report.read_error->what();
   if (report.out_of_memory)

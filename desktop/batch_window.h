@@ -67,7 +67,8 @@ class BatchModel final : public QAbstractTableModel {
 };
 
 // The summary of a batch in words: "3 rows reckoned, 1 failed", with what
-// ended it early and the rows whose years had two digits.
+// ended it early and the rows whose years had two digits; for a file without
+// a mode column, that a mode is to be chosen.
 std::string BatchSummaryText(const batch::Report& report);
 
 class BatchWindow final : public QWidget {
