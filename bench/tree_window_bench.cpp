@@ -8,10 +8,16 @@
 //
 //   tree_window_bench TREE.ged [RUNS]
 //
-// Output, in milliseconds: "first_rows_ms MEDIAN MIN MAX", then "rows N".
+// Then, on the window of each run, a click on the name column's heading to
+// the table sorted and shown again, and a filter typed ("smi") to the table
+// filtered and shown again.
+//
+// Output, in milliseconds: "first_rows_ms MEDIAN MIN MAX", "sort_ms ...",
+// "filter_ms ...", then "rows N".
 #include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QTableView>
 
@@ -33,7 +39,11 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QString path = QString::fromLocal8Bit(argv[1]);
   const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
-  std::vector<double> ms;
+  std::vector<double> ms, sort_ms, filter_ms;
+  const auto since = [](std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+  };
   int rows = 0;
   for (int run = 0; run < runs; ++run) {
     const auto start = std::chrono::steady_clock::now();
@@ -58,10 +68,27 @@ int main(int argc, char** argv) {
     }
     rows = window->Model()->rowCount();
     ms.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+
+    auto at = std::chrono::steady_clock::now();
+    window->table->sortByColumn(1, Qt::AscendingOrder);
+    static_cast<void>(window->table->viewport()->grab());
+    sort_ms.push_back(since(at));
+    at = std::chrono::steady_clock::now();
+    window->filter->setText(QStringLiteral("smi"));
+    static_cast<void>(window->table->viewport()->grab());
+    filter_ms.push_back(since(at));
+    if (window->Model()->rowCount() == 0 || window->Model()->rowCount() >= rows) {
+      std::fprintf(stderr, "tree_window_bench: the filter kept %d of %d rows\n",
+                   window->Model()->rowCount(), rows);
+      return 1;
+    }
     delete window;
   }
-  std::sort(ms.begin(), ms.end());
-  std::printf("first_rows_ms %.1f %.1f %.1f\nrows %d\n", ms[ms.size() / 2], ms.front(), ms.back(),
-              rows);
+  for (auto [name, v] : {std::pair{"first_rows_ms", &ms}, std::pair{"sort_ms", &sort_ms},
+                         std::pair{"filter_ms", &filter_ms}}) {
+    std::sort(v->begin(), v->end());
+    std::printf("%s %.1f %.1f %.1f\n", name, (*v)[v->size() / 2], v->front(), v->back());
+  }
+  std::printf("rows %d\n", rows);
   return 0;
 }

@@ -48,38 +48,44 @@ bool Ascii(std::string_view s) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Below 0, 0 or above 0 as `a` sorts before, with or after `b`: letters in
-// any case alike, a run of digits by its value.
-int NaturalCompare(std::string_view a, std::string_view b) {
-  std::size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    if (Digit(a[i]) && Digit(b[j])) {
-      while (i < a.size() && a[i] == '0')
-        ++i;
-      while (j < b.size() && b[j] == '0')
-        ++j;
-      std::size_t ei = i, ej = j;
-      while (ei < a.size() && Digit(a[ei]))
-        ++ei;
-      while (ej < b.size() && Digit(b[ej]))
-        ++ej;
-      if (ei - i != ej - j)
-        return ei - i < ej - j ? -1 : 1;
-      if (const int c = a.substr(i, ei - i).compare(b.substr(j, ej - j)); c != 0)
-        return c;
-      i = ei;
-      j = ej;
+// The text a cell sorts by, compared byte for byte: letters in lower case,
+// and each run of digits as '0', its length and its digits without leading
+// zeros, so that a run sorts by its value ("I9" before "I10").
+std::string SortText(std::string_view text) {
+  std::string key;
+  key.reserve(text.size() + 4);
+  for (std::size_t i = 0; i < text.size();) {
+    if (!Digit(text[i])) {
+      key += Lower(text[i++]);
       continue;
     }
-    const char x = Lower(a[i]), y = Lower(b[j]);
-    if (x != y)
-      return static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
-    ++i;
-    ++j;
+    std::size_t begin = i;
+    while (begin < text.size() && text[begin] == '0')
+      ++begin;
+    std::size_t end = begin;
+    while (end < text.size() && Digit(text[end]))
+      ++end;
+    key += '0';
+    key += static_cast<char>(std::min<std::size_t>(end - begin, 255));
+    key.append(text.substr(begin, end - begin));
+    i = end;
   }
-  if (i < a.size())
-    return 1;
-  return j < b.size() ? -1 : 0;
+  return key;
+}
+
+// What a row sorts by, held together for a sort that touches few cache
+// lines: its first eight bytes of sort text (or its day) as one number,
+// then the whole text where those are equal.
+struct SortKey {
+  std::uint64_t head;
+  std::uint32_t row;
+};
+
+std::uint64_t Head(std::string_view key) {
+  std::uint64_t head = 0;
+  for (std::size_t i = 0; i < 8; ++i)
+    head = (head << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+  return head;
 }
 
 // The day a date sorts by: the first it allows, else the last.
@@ -169,26 +175,34 @@ void ReportModel::sort(int column, Qt::SortOrder order) {
   std::stable_partition(sorted_.begin(), sorted_.end(),
                         [&](std::uint32_t r) { return !rows[r].problem.empty(); });
   if (column >= 0 && column < columnCount()) {
-    // Rows that compare equal stay in the first order.
-    std::vector<std::optional<std::int32_t>> days;
-    if (column == kDateColumn) {
-      days.reserve(rows.size());
-      for (const gedcom::ReportRow& row : rows)
-        days.push_back(SortDay(row.date));
-    }
-    const auto less = [&](std::uint32_t a, std::uint32_t b) {
-      if (column == kDateColumn && (days[a] || days[b])) {
-        if (days[a] && days[b])
-          return *days[a] < *days[b];
-        return days[a].has_value();  // dates with a day first
+    // Rows that compare equal stay in the first order. A date column sorts
+    // by the day first, dates without one after all others.
+    std::vector<std::string> texts(rows.size());
+    std::vector<SortKey> keys;
+    keys.reserve(rows.size());
+    for (const std::uint32_t r : sorted_) {
+      texts[r] = SortText(Field(rows[r], column));
+      std::uint64_t head = Head(texts[r]);
+      if (column == kDateColumn) {
+        const std::optional<std::int32_t> day = SortDay(rows[r].date);
+        head = day ? static_cast<std::uint64_t>(static_cast<std::int64_t>(*day) +
+                                                (std::int64_t{1} << 32))
+                   : ~std::uint64_t{0};
       }
-      return NaturalCompare(Field(rows[a], column), Field(rows[b], column)) < 0;
+      keys.push_back({head, r});
+    }
+    const auto less = [&](const SortKey& a, const SortKey& b) {
+      if (a.head != b.head)
+        return a.head < b.head;
+      return texts[a.row] < texts[b.row];
     };
     if (order == Qt::AscendingOrder)
-      std::stable_sort(sorted_.begin(), sorted_.end(), less);
+      std::stable_sort(keys.begin(), keys.end(), less);
     else
-      std::stable_sort(sorted_.begin(), sorted_.end(),
-                       [&](std::uint32_t a, std::uint32_t b) { return less(b, a); });
+      std::stable_sort(keys.begin(), keys.end(),
+                       [&](const SortKey& a, const SortKey& b) { return less(b, a); });
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      sorted_[i] = keys[i].row;
   }
   // The persistent indexes (the selection, the current cell) follow their rows.
   const QModelIndexList before = persistentIndexList();
