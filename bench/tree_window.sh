@@ -40,4 +40,4 @@ read -r _ sort_median sort_low sort_high < <(grep '^sort_ms ' "$work/window.txt"
 read -r _ filter_median filter_low filter_high < <(grep '^filter_ms ' "$work/window.txt")
 echo "| The tree window: $people people ($mb MB, $rows rows) to the summary and first rows shown, offscreen (median of $runs, range) | $(s "$median") s ($(s "$low")–$(s "$high")) | orvane-calc gedcom $best s | $ratio | under 2 s: $goal |"
 echo "| The tree window, $rows rows: a click on the name heading to the table sorted and shown (median of $runs, range) | $(s "$sort_median") s ($(s "$sort_low")–$(s "$sort_high")) | – | – | – |"
-echo "| The tree window, $rows rows: the filter \"smi\" typed to the table filtered and shown (median of $runs, range) | $(s "$filter_median") s ($(s "$filter_low")–$(s "$filter_high")) | – | – | – |"
+echo "| The tree window, $rows rows: the filter \"smi\" typed to the table filtered and shown, its 150 ms pause for the typing included (median of $runs, range) | $(s "$filter_median") s ($(s "$filter_low")–$(s "$filter_high")) | – | – | – |"

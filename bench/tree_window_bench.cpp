@@ -10,7 +10,8 @@
 //
 // Then, on the window of each run, a click on the name column's heading to
 // the table sorted and shown again, and a filter typed ("smi") to the table
-// filtered and shown again.
+// filtered and shown again (the pause the filter waits for after typing
+// counted in).
 //
 // Output, in milliseconds: "first_rows_ms MEDIAN MIN MAX", "sort_ms ...",
 // "filter_ms ...", then "rows N".
@@ -75,6 +76,9 @@ int main(int argc, char** argv) {
     sort_ms.push_back(since(at));
     at = std::chrono::steady_clock::now();
     window->filter->setText(QStringLiteral("smi"));
+    // The filter follows once the typing pauses (150 ms, counted in).
+    while (window->Model()->rowCount() == rows)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     static_cast<void>(window->table->viewport()->grab());
     filter_ms.push_back(since(at));
     if (window->Model()->rowCount() == 0 || window->Model()->rowCount() >= rows) {

@@ -18,6 +18,7 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -167,7 +168,13 @@ TreeWindow::TreeWindow(const QString& path, QWidget* parent)
   layout->addWidget(splitter, 1);
   layout->addLayout(buttons);
 
-  connect(filter, &QLineEdit::textChanged, this, &TreeWindow::FilterChanged);
+  // The filter follows the typing once it pauses, so that each key of a
+  // word does not refilter a large report.
+  filter_pause_ = new QTimer(this);
+  filter_pause_->setSingleShot(true);
+  filter_pause_->setInterval(150);
+  connect(filter, &QLineEdit::textChanged, filter_pause_, qOverload<>(&QTimer::start));
+  connect(filter_pause_, &QTimer::timeout, this, &TreeWindow::FilterChanged);
   connect(problem_kind, &QComboBox::currentIndexChanged, this, &TreeWindow::FilterChanged);
   connect(save_report, &QPushButton::clicked, this, &TreeWindow::SaveReportClick);
   connect(save_annotated, &QPushButton::clicked, this, &TreeWindow::SaveAnnotatedClick);

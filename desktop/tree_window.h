@@ -28,6 +28,7 @@ class QProgressBar;
 class QPushButton;
 class QTableView;
 class QThread;
+class QTimer;
 
 namespace orvane::win {
 
@@ -103,6 +104,7 @@ class TreeWindow final : public QWidget {
 
   const QString path_;
   QThread* worker_ = nullptr;
+  QTimer* filter_pause_ = nullptr;
   TreeOutcome outcome_;
   ReportModel* model_ = nullptr;
   std::unordered_map<std::string_view, std::size_t> people_by_id_;

@@ -488,7 +488,7 @@ class TreeWindowTest : public QObject {
 
     // Typing into the filter; then the kinds of problem offered.
     QTest::keyClicks(window->filter, QStringLiteral("smith"));
-    QCOMPARE(window->Model()->rowCount(), 6);
+    QTRY_COMPARE(window->Model()->rowCount(), 6);
     QStringList kinds;
     for (int i = 0; i < window->problem_kind->count(); ++i)
       kinds << window->problem_kind->itemText(i);
@@ -503,6 +503,7 @@ class TreeWindowTest : public QObject {
     // A click on a header sorts.
     window->filter->clear();
     window->problem_kind->setCurrentIndex(0);
+    QTRY_COMPARE(window->Model()->rowCount(), 12);
     window->table->sortByColumn(0, Qt::DescendingOrder);
     QCOMPARE(IdEvents(*window->Model()).front(), QStringLiteral("I10 BIRT"));
 
