@@ -245,9 +245,13 @@ void BatchWindow::Start() {
     delete worker_;
   }
   worker_ = QThread::create([this, request, path = path_] {
-    auto outcome = std::make_shared<BatchOutcome>(ReckonTranscription(path, request));
-    QMetaObject::invokeMethod(
-        this, [this, outcome] { ShowOutcome(outcome); }, Qt::QueuedConnection);
+    // Nothing leaves the thread's function (see the tree window's).
+    try {
+      auto outcome = std::make_shared<BatchOutcome>(ReckonTranscription(path, request));
+      QMetaObject::invokeMethod(
+          this, [this, outcome] { ShowOutcome(outcome); }, Qt::QueuedConnection);
+    } catch (...) {
+    }
   });
   worker_->start();
   if (!worker_->isRunning() && !worker_->isFinished()) {

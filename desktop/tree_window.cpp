@@ -200,14 +200,20 @@ TreeWindow::~TreeWindow() {
 
 void TreeWindow::Start() {
   worker_ = QThread::create([this, path = path_] {
-    TreeOutcome outcome = ReckonTreeFile(path, [this](std::size_t done, std::size_t people) {
+    // Nothing leaves the thread's function: an exception there would end
+    // the program. A failure to post the outcome (no memory for the event)
+    // leaves the window as it is.
+    try {
+      TreeOutcome outcome = ReckonTreeFile(path, [this](std::size_t done, std::size_t people) {
+        QMetaObject::invokeMethod(
+            this, [this, done, people] { ShowProgress(done, people); }, Qt::QueuedConnection);
+      });
+      // Queued to this window: dropped with it if it is gone by then.
       QMetaObject::invokeMethod(
-          this, [this, done, people] { ShowProgress(done, people); }, Qt::QueuedConnection);
-    });
-    // Queued to this window: dropped with it if it is gone by then.
-    QMetaObject::invokeMethod(
-        this, [this, outcome = std::move(outcome)]() mutable { ShowOutcome(std::move(outcome)); },
-        Qt::QueuedConnection);
+          this, [this, outcome = std::move(outcome)]() mutable { ShowOutcome(std::move(outcome)); },
+          Qt::QueuedConnection);
+    } catch (...) {
+    }
   });
   worker_->start();
   if (!worker_->isRunning() && !worker_->isFinished()) {
