@@ -57,13 +57,6 @@ std::string RowLabel(const gedcom::ReportRow& row) {
   return label;
 }
 
-const gedcom::Event* EventOf(const gedcom::Person& person, std::string_view tag) {
-  for (const gedcom::Event& event : person.events)
-    if (event.tag == tag && !event.date.empty())
-      return &event;
-  return nullptr;
-}
-
 bool HasMotherProblem(const gedcom::ReportRow& row) {
   return row.problems.Has(ProblemKind::kMotherUnder12) ||
          row.problems.Has(ProblemKind::kAfterMotherDeath);
@@ -73,31 +66,53 @@ bool HasFatherProblem(const gedcom::ReportRow& row) {
          row.problems.Has(ProblemKind::kYearAfterFatherDeath);
 }
 
+// A parent's rows that a child's birth problem may concern: the birth (or
+// the christening or baptism standing for it) and the death (or the burial
+// or cremation), the first dated of each.
+struct ParentRows {
+  std::string_view id;
+  const gedcom::ReportRow* birth = nullptr;
+  const gedcom::ReportRow* death = nullptr;
+
+  void Take(const gedcom::ReportRow& row) {
+    if (row.id != id || row.date.empty())
+      return;
+    const auto better = [&](const gedcom::ReportRow*& kept, std::string_view own,
+                            std::initializer_list<std::string_view> stand_ins) {
+      if (row.event == own && (!kept || kept->event != own))
+        kept = &row;
+      else if (!kept && std::find(stand_ins.begin(), stand_ins.end(), row.event) != stand_ins.end())
+        kept = &row;
+    };
+    better(birth, "BIRT", {"CHR", "BAPM"});
+    better(death, "DEAT", {"BURI", "CREM"});
+  }
+};
+
 // The parent's birth (for a birth under 12) or death (after it) that the
 // child's birth row `row` has a problem with.
-void AddParent(const gedcom::Person& parent, bool mother, const gedcom::ReportRow& row,
+void AddParent(const ParentRows& parent, bool mother, const gedcom::ReportRow& row,
                std::vector<TimeLineMark>& marks) {
   const bool under12 =
       row.problems.Has(mother ? ProblemKind::kMotherUnder12 : ProblemKind::kFatherUnder12);
   const bool after_death = row.problems.Has(mother ? ProblemKind::kAfterMotherDeath
                                                    : ProblemKind::kYearAfterFatherDeath);
   const std::string who = mother ? "mother" : "father";
-  if (under12) {
-    if (const gedcom::Event* birth = EventOf(parent, "BIRT")) {
-      const Span span = DaysOf(birth->date);
-      marks.push_back({Kind::kParentBirth,
-                       "the " + who + "'s birth " + birth->date + " (" + parent.name + ")",
-                       span.first, span.last, ""});
-    }
-  }
-  if (after_death) {
-    if (const gedcom::Event* death = EventOf(parent, "DEAT")) {
-      const Span span = DaysOf(death->date);
-      marks.push_back({Kind::kParentDeath,
-                       "the " + who + "'s death " + death->date + " (" + parent.name + ")",
-                       span.first, span.last, ""});
-    }
-  }
+  const auto add = [&](Kind kind, const gedcom::ReportRow* event, std::string_view own,
+                       const char* words) {
+    if (!event)
+      return;
+    const Span span = DaysOf(event->date);
+    const std::string what = event->event == own ? std::string(words) : std::string(event->event);
+    marks.push_back(
+        {kind,
+         "the " + who + "'s " + what + " " + event->date + " (" + std::string(event->name) + ")",
+         span.first, span.last, ""});
+  };
+  if (under12)
+    add(Kind::kParentBirth, parent.birth, "BIRT", "birth");
+  if (after_death)
+    add(Kind::kParentDeath, parent.death, "DEAT", "death");
 }
 
 }  // namespace
@@ -106,7 +121,21 @@ PersonLife PersonTimeLine(const gedcom::Report& report, std::size_t person_index
   const gedcom::Tree& tree = report.tree;
   const gedcom::Person& person = tree.people.at(person_index);
   PersonLife life;
-  life.name = person.name.empty() ? person.id : person.name + " (" + person.id + ")";
+  const std::string_view id = person.id, name = person.name;
+  life.name = name.empty() ? std::string(id) : std::string(name) + " (" + std::string(id) + ")";
+
+  // The parents, of the first family the person is a child of.
+  ParentRows mother, father;
+  for (const gedcom::Family& family : tree.families) {
+    if (std::find(family.children.begin(), family.children.end(), person_index) ==
+        family.children.end())
+      continue;
+    if (family.wife)
+      mother.id = tree.people[*family.wife].id;
+    if (family.husband)
+      father.id = tree.people[*family.husband].id;
+    break;
+  }
 
   // The rows of the person, and the birth rows of the children.
   std::vector<std::size_t> children;
@@ -119,7 +148,9 @@ PersonLife PersonTimeLine(const gedcom::Report& report, std::size_t person_index
   Span shared;
   bool estimated = false, estimates_disagree = false;
   for (const gedcom::ReportRow& row : report.rows) {
-    if (row.id == person.id) {
+    mother.Take(row);
+    father.Take(row);
+    if (row.id == id) {
       const Span span = DaysOf(row.date);
       const Kind kind = KindOfEvent(row.event);
       life.marks.push_back({kind, RowLabel(row), span.first, span.last, row.problem});
@@ -144,7 +175,7 @@ PersonLife PersonTimeLine(const gedcom::Report& report, std::size_t person_index
     if (row.event != "BIRT" || (!HasMotherProblem(row) && !HasFatherProblem(row)))
       continue;
     for (const std::size_t child : children)
-      if (tree.people[child].id == row.id)
+      if (std::string_view(tree.people[child].id) == row.id)
         child_births.push_back(&row);
   }
   if (estimated && shared.first && shared.last && *shared.first > *shared.last)
@@ -160,17 +191,10 @@ PersonLife PersonTimeLine(const gedcom::Report& report, std::size_t person_index
   }
 
   // The parents that a problem of the person's own birth concerns.
-  if (own_birth && (HasMotherProblem(*own_birth) || HasFatherProblem(*own_birth))) {
-    for (const gedcom::Family& family : tree.families) {
-      if (std::find(family.children.begin(), family.children.end(), person_index) ==
-          family.children.end())
-        continue;
-      if (family.wife && HasMotherProblem(*own_birth))
-        AddParent(tree.people[*family.wife], true, *own_birth, life.marks);
-      if (family.husband && HasFatherProblem(*own_birth))
-        AddParent(tree.people[*family.husband], false, *own_birth, life.marks);
-    }
-  }
+  if (own_birth && HasMotherProblem(*own_birth) && !mother.id.empty())
+    AddParent(mother, true, *own_birth, life.marks);
+  if (own_birth && HasFatherProblem(*own_birth) && !father.id.empty())
+    AddParent(father, false, *own_birth, life.marks);
   for (const gedcom::ReportRow* row : child_births) {
     const Span span = DaysOf(row->date);
     life.marks.push_back({Kind::kChildBirth,

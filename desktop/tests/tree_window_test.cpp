@@ -164,7 +164,7 @@ class TreeWindowTest : public QObject {
     QTest::newRow("date by the day")
         << 3 << asc
         << QStringList{"I1 DEAT", "I1 BIRT", "I10 OCCU", "I9 CENS", "I2 BIRT",  "I9 RESI",
-                       "I9 DEAT", "I2 MARR", "I9 MARR",  "I2 DEAT", "I10 BIRT", "I2 RESI"};
+                       "I2 MARR", "I9 MARR", "I9 DEAT",  "I2 DEAT", "I10 BIRT", "I2 RESI"};
     QTest::newRow("event descending")
         << 2 << desc
         << QStringList{"I2 RESI", "I9 RESI", "I10 OCCU", "I2 MARR",  "I9 MARR", "I1 DEAT",
@@ -295,7 +295,7 @@ class TreeWindowTest : public QObject {
     QTest::newRow("parents' deaths")
         << "I10"
         << QStringList{"2|OCCU 1830|the event is before the birth",
-                       "6|the mother's death 1 JUNE 1860 (Dora Jones)|",
+                       "6|the mother's death 1 JUNE 1890 (Dora Jones)|",
                        "6|the father's death 5 MAY 1900 (Bob Smith)|",
                        "0|BIRT 1 JAN 1902|born after the mother's death; born more than a year "
                        "after the father's death"};
@@ -306,8 +306,8 @@ class TreeWindowTest : public QObject {
         << QStringList{"1|birth estimated|",
                        "2|CENS 6 JUN 1841, age 40y|",
                        "2|RESI 1851, age 50y|",
-                       "3|DEAT 1 JUNE 1860|",
                        "2|MARR JUN 1880|",
+                       "3|DEAT 1 JUNE 1890|",
                        "7|a child's birth 1 JAN 1902 (Carl Smith)|born after the mother's death; "
                        "born more than a year after the father's death"};
   }
