@@ -2,7 +2,9 @@
 accessibility interface: its title, its summary, and every cell of its
 "Report" table, set against the command line's report of the same tree
 (the rows with a problem first, then the others, each in file order). With
-an empty report file, the tree is none: the error box must say so.
+an empty report file, the tree is none: the error box must say so. For a
+transcription (.csv), the batch window's "Result" table against the
+command line's batch output, the failed rows first.
 
 tree_window_check.py TREE EXPECTED.csv   (run with DISPLAY and the AT-SPI bus set)
 """
@@ -73,19 +75,24 @@ if not records:
     sys.exit(0)
 
 header, rows = records[0], records[1:]
-expected = [r for r in rows if r[7]] + [r for r in rows if not r[7]]
+# The last column says what is wrong: the problem of a tree's row, the
+# error of a transcription's.
+expected = [r for r in rows if r[-1]] + [r for r in rows if not r[-1]]
+batch = name.endswith(".csv")
+table_name = "Result" if batch else "Report"
 
 w = window(lambda w: w.name == title, f"window {title!r}")
-table = find(w, lambda c: c.name == "Report" and c.getRoleName() == "table")
+table = find(w, lambda c: c.name == table_name and c.getRoleName() == "table")
 if table is None:
-    fail("no table named 'Report'")
+    fail(f"no table named {table_name!r}")
 cells = table.queryTable()
 for _ in range(600):
     if cells.nRows > 0:
         break
     time.sleep(0.1)
 summary = find(w, lambda c: c.getRoleName() == "label" and
-               re.match(r"[0-9,]+ (person|people), [0-9,]+ events?, ", c.name))
+               re.match(r"[0-9,]+ rows? reckoned, " if batch else
+                        r"[0-9,]+ (person|people), [0-9,]+ events?, ", c.name))
 if summary is None:
     fail("no summary of the people")
 if cells.nColumns != len(header):

@@ -3,6 +3,8 @@
 # "Report" table read through the accessibility interface (AT-SPI) and set
 # against `orvane-calc gedcom` for the same tree: every row, cell for cell,
 # the rows with a problem first. A file that is no tree gives the error box.
+# A transcription (.csv) among the files gets its batch window, whose
+# "Result" table is read against `orvane-calc batch`, the failures first.
 # tree_window_xvfb.sh ORVANE ORVANE_CALC TREE...
 set -u
 orvane=$1
@@ -27,7 +29,13 @@ printf 'Dear Aunt Mary,\n' >"$work/letter.ged"
 trees=()
 for tree in "$@" "$work/letter.ged"; do
   expected=$work/$(basename "$tree").csv
-  "$calc" gedcom --input "$tree" --output "$expected" 2>/dev/null || : >"$expected"
+  if [[ $tree == *.csv ]]; then
+    # A transcription: its batch, whose failed rows are its content.
+    "$calc" batch --input "$tree" --output "$expected" 2>/dev/null
+    (($? <= 1)) || : >"$expected"
+  else
+    "$calc" gedcom --input "$tree" --output "$expected" 2>/dev/null || : >"$expected"
+  fi
   trees+=("$tree" "$expected")
 done
 
