@@ -578,6 +578,8 @@ class TreeWindowTest : public QObject {
                                    "begin with 0 HEAD.";
     QTest::newRow("no such file") << "gone.ged" << QByteArray()
                                   << "Cannot read gone.ged: No such file or directory.";
+    QTest::newRow("a folder") << "folder.ged" << QByteArray("/")
+                              << "Cannot read folder.ged: file to open is a directory.";
   }
   void WindowOnAFileThatIsNoTree() {
     QFETCH(QString, name);
@@ -585,7 +587,9 @@ class TreeWindowTest : public QObject {
     QFETCH(QString, expected);
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
-    if (!content.isEmpty()) {
+    if (content == "/") {
+      QVERIFY(QDir(dir.path()).mkdir(name));
+    } else if (!content.isEmpty()) {
       QFile f(path);
       QVERIFY(f.open(QIODevice::WriteOnly));
       f.write(content);
