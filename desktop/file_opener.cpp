@@ -65,6 +65,11 @@ QWidget* FileOpener::Open(const QString& path) {
 void FileOpener::WatchDrops(QWidget* window) {
   window->setAcceptDrops(true);
   window->installEventFilter(this);
+  // Controls that take drops of their own (a line edit takes text) see a
+  // drag of files first: it is the window's, and any other drag theirs.
+  for (QWidget* control : window->findChildren<QWidget*>())
+    if (control->acceptDrops())
+      control->installEventFilter(this);
 }
 
 std::vector<QWidget*> FileOpener::Windows() const {

@@ -33,7 +33,8 @@ class FileOpener final : public QObject {
 
   // Opens `path` in a new window and shows it.
   QWidget* Open(const QString& path);
-  // Lets files be dropped on `window`, each opened as by Open.
+  // Lets files be dropped on `window` and on any control in it, each opened
+  // as by Open; a drag of anything else goes on as before.
   void WatchDrops(QWidget* window);
 
   // The windows opened and still open, in the order opened.

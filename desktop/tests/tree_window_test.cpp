@@ -621,15 +621,40 @@ class TreeWindowTest : public QObject {
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(OrvaneFm, &drop);
-    TreeWindow* tree = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* t = qobject_cast<TreeWindow*>(w); t && t->Path() == path)
-        tree = t;
-    QVERIFY(tree);
+    const auto trees = [&] {
+      std::vector<TreeWindow*> found;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<TreeWindow*>(w); t && t->Path() == path)
+          found.push_back(t);
+      return found;
+    };
+    QCOMPARE(trees().size(), std::size_t{1});
+    TreeWindow* tree = trees().front();
     QTRY_VERIFY(tree->Model());
     QCOMPARE(tree->Model()->rowCount(), 12);
     QVERIFY(OrvaneFm->isVisible());
     QCOMPARE(OrvaneFm->size(), size);
+
+    // On the answer box, which takes dropped text, a file still opens, and
+    // the box keeps its text; dropped text goes into it as before.
+    QMimeData with_text;
+    with_text.setUrls({QUrl::fromLocalFile(path)});
+    with_text.setText(path);
+    QDragEnterEvent over(QPoint(2, 2), Qt::CopyAction, &with_text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(OrvaneFm->Answer, &over);
+    QVERIFY(over.isAccepted());
+    QDropEvent onto(QPointF(2, 2), Qt::CopyAction, &with_text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(OrvaneFm->Answer, &onto);
+    QCOMPARE(trees().size(), std::size_t{2});
+    QCOMPARE(OrvaneFm->Answer->text(), QString());
+    QMimeData text;
+    text.setText(QStringLiteral("Abt 1801"));
+    QDragEnterEvent text_over(QPoint(2, 2), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(OrvaneFm->Answer, &text_over);
+    QDropEvent text_onto(QPointF(2, 2), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(OrvaneFm->Answer, &text_onto);
+    QCOMPARE(OrvaneFm->Answer->text(), QStringLiteral("Abt 1801"));
+    QCOMPARE(trees().size(), std::size_t{2});
     QVERIFY(shown_.empty());
   }
 
