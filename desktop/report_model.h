@@ -4,10 +4,11 @@
 //
 // The model keeps the report's rows as the library made them and shows them
 // through a list of row numbers, so that sorting and filtering a million rows
-// moves numbers, never texts. A sort is stable: rows that compare equal keep
-// the order they had. The date column sorts by the first day the date allows
-// (dates that allow no day after all others, by their text); the other
-// columns by their text, runs of digits by their value ("I9" before "I10").
+// reorders numbers and leaves the rows where they are. Rows that compare
+// equal keep the first order. The date column sorts by the first day the
+// date allows (else its last; dates that allow no day after all others, by
+// their text); the other columns by their text in any case, runs of digits
+// by their value ("I9" before "I10").
 //
 // The filter keeps the rows whose id, name or problem holds its text, in
 // any case, and that have the chosen kind of problem.
