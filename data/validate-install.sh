@@ -66,6 +66,24 @@ done
 
 [[ -f $desktop ]] && check "desktop entry" desktop-file-validate "$desktop"
 
+# Every file type the entry opens is one the shared MIME database knows (with
+# the .ged glob for family trees), so that the file manager offers Orvane
+# for it; the database itself comes with shared-mime-info, and where it
+# lacks the GEDCOM type the installation brings its definition.
+globs=/usr/share/mime/globs2
+own_mime=$share/mime/packages/$id.xml
+if [[ -f $desktop && -f $globs ]]; then
+  types=$(sed -n 's/^MimeType=//p' "$desktop" | tr ';' ' ')
+  [[ $types == *application/x-gedcom* ]] || fail "the desktop entry opens no GEDCOM file"
+  grep -q ':application/x-gedcom:\*\.ged$' "$globs" ||
+    grep -q '<glob pattern="\*\.ged"/>' "$own_mime" 2>/dev/null ||
+    fail "neither the MIME database nor the installation defines *.ged"
+  for type in $types; do
+    grep -q ":$type:" "$globs" || fail "the MIME database knows no $type"
+  done
+  pass "the desktop entry's file types: $types"
+fi
+
 # appstreamcli says how the validation went even when nothing is wrong, so
 # its exit status decides; --strict fails it on every issue above the
 # pedantic ones.

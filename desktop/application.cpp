@@ -11,6 +11,7 @@
 #include "desktop/about_box.h"
 #include "desktop/command_line.h"
 #include "desktop/display_check.h"
+#include "desktop/file_opener.h"
 #include "desktop/form_style.h"
 #include "desktop/main_window.h"
 #include "desktop/pictures.h"
@@ -74,6 +75,7 @@ TApplication::TApplication(QApplication& qt, TFormatSettings settings, Factories
     : qt_(qt), settings_(std::move(settings)), factories_(std::move(factories)) {}
 
 TApplication::~TApplication() {
+  opener_.reset();
   // The windows go before the application object, the about box first.
   about_box_.reset();
   main_window_.reset();
@@ -87,14 +89,21 @@ void TApplication::CreateWindows() {
   main_window_->setWindowIconText(QApplication::applicationName());
   about_box_ = factories_.about_box();
   main_window_->SetAboutBox(about_box_.get());
+  opener_ = std::make_unique<FileOpener>(settings_);
+  opener_->WatchDrops(main_window_.get());
 }
 
-int TApplication::Run() {
+int TApplication::Run(const QStringList& files) {
   QObject::connect(main_window_.get(), &TOrvaneFm::Closed, &qt_, &QCoreApplication::quit,
                    Qt::QueuedConnection);
-  main_window_->show();
-  main_window_->raise();
-  main_window_->activateWindow();
+  if (files.isEmpty()) {
+    main_window_->show();
+    main_window_->raise();
+    main_window_->activateWindow();
+  } else {
+    for (const QString& file : files)
+      opener_->Open(file);
+  }
   qt_.exec();
   main_window_->hide();
   if (about_box_)
@@ -129,7 +138,7 @@ int RunOrvane(int argc, char** argv) {
   try {
     TApplication app(qt, settings);
     app.CreateWindows();
-    return app.Run();
+    return app.Run(FileOperands(QApplication::arguments()));
   } catch (const std::exception& e) {
     const std::string text = StartupErrorText(e, title);
     std::fprintf(stderr, "%s\n", text.c_str());

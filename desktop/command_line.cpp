@@ -13,9 +13,11 @@ namespace orvane::win {
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: orvane [OPTION]...\n"
+    "Usage: orvane [OPTION]... [FILE]...\n"
     "Reckon in a window, as family historians do by hand, the age at an event,\n"
     "or the approximate date of a birth or of an event.\n"
+    "Each FILE opens in a window of its own: a family tree (GEDCOM, .ged) with\n"
+    "its report, a transcription (.csv) with its batch.\n"
     "\n"
     "  -h, --help     display this help and exit\n"
     "  -v, --version  output version information and exit\n"
@@ -107,6 +109,16 @@ std::optional<int> AnswerInformationOptions(int argc, char** argv) {
     return 2;
   }
   return 0;
+}
+
+QStringList FileOperands(const QStringList& arguments) {
+  QCommandLineParser parser;
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
+  parser.addOption(QCommandLineOption(QStringList{QStringLiteral("v"), QStringLiteral("version")}));
+  parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("a file to open"));
+  static_cast<void>(parser.parse(arguments));
+  return parser.positionalArguments();
 }
 
 }  // namespace orvane::win

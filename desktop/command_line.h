@@ -2,6 +2,8 @@
 // on standard output before anything needs a display.
 #pragma once
 
+#include <QStringList>
+
 #include <optional>
 
 namespace orvane::win {
@@ -12,5 +14,10 @@ namespace orvane::win {
 // (2, with a message on standard error); nothing when the program is to
 // start. Qt's options (-platform, -style and the like) are left to Qt.
 std::optional<int> AnswerInformationOptions(int argc, char** argv);
+
+// The files to open, from the arguments that the application object has
+// left (Qt's own options taken out), program name first; "--" ends the
+// options.
+QStringList FileOperands(const QStringList& arguments);
 
 }  // namespace orvane::win

@@ -21,7 +21,7 @@ done
 for args in "--help" "-h"; do
   out=$(nodisplay timeout 30 "$orvane" $args 2>&1)
   status=$?
-  [[ $status == 0 && $out == "Usage: orvane [OPTION]..."$'\n'*"--version"* ]] ||
+  [[ $status == 0 && $out == "Usage: orvane [OPTION]... [FILE]..."$'\n'*"--version"* ]] ||
     fail "orvane $args: status $status, [$out]"
 done
 # Arguments, then the option named in the refusal.
