@@ -46,10 +46,10 @@ enum Column : std::size_t { kBirth, kEvent, kYears, kMonths, kDays, kMode, kColu
 inline constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
     "birth", "event", "years", "months", "days", "mode"};
 
-// The start text of a date field, as the window's and the page's date fields
-// hold it (form/form.h): blanks, with the separator in force in the two
-// separator cells, the year cells first for a year-first order ("  /  /    ",
-// "    -  -  ").
+// The start text of a date field, as the window's and the page's date
+// fields hold it (form/form.h): blanks, with the separator in force in the
+// two separator cells, the year cells first for a year-first order
+// ("  /  /    ", "    -  -  ").
 std::string EmptyDateText(const TFormatSettings& settings);
 
 // The start text of a number field.

@@ -296,6 +296,7 @@ EMSCRIPTEN_KEEPALIVE int orvane_update(int mode, int auto_copy) {
     texts[i] = page->fields[i].Text();
   const form::UpdateEffect effect =
       form::RunUpdate(ModeOfButton(mode), texts, auto_copy != 0, page->settings, SystemClock());
+  // An error ends the command: the answer keeps its text, nothing is copied.
   if (effect.error) {
     message = ShownMessageOf(*effect.error);
     return kUpdateFailed;

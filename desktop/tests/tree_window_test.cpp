@@ -611,16 +611,20 @@ class TreeWindowTest : public QObject {
     QVERIFY(QFile::copy(Data("small.ged"), path));
     TApplication app(*qApp, TFormatSettings{});
     app.CreateWindows();
-    QVERIFY(OrvaneFm);
-    OrvaneFm->show();
-    const QSize size = OrvaneFm->size();
+    TOrvaneFm* main_window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<TOrvaneFm*>(w))
+        main_window = m;
+    QVERIFY(main_window);
+    main_window->show();
+    const QSize size = main_window->size();
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(path)});
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(OrvaneFm, &enter);
+    QApplication::sendEvent(main_window, &enter);
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(OrvaneFm, &drop);
+    QApplication::sendEvent(main_window, &drop);
     const auto trees = [&] {
       std::vector<TreeWindow*> found;
       for (QWidget* w : QApplication::topLevelWidgets())
@@ -632,8 +636,8 @@ class TreeWindowTest : public QObject {
     TreeWindow* tree = trees().front();
     QTRY_VERIFY(tree->Model());
     QCOMPARE(tree->Model()->rowCount(), 12);
-    QVERIFY(OrvaneFm->isVisible());
-    QCOMPARE(OrvaneFm->size(), size);
+    QVERIFY(main_window->isVisible());
+    QCOMPARE(main_window->size(), size);
 
     // On the answer box, which takes dropped text, a file still opens, and
     // the box keeps its text; dropped text goes into it as before.
@@ -641,19 +645,19 @@ class TreeWindowTest : public QObject {
     with_text.setUrls({QUrl::fromLocalFile(path)});
     with_text.setText(path);
     QDragEnterEvent over(QPoint(2, 2), Qt::CopyAction, &with_text, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(OrvaneFm->Answer, &over);
+    QApplication::sendEvent(main_window->Answer, &over);
     QVERIFY(over.isAccepted());
     QDropEvent onto(QPointF(2, 2), Qt::CopyAction, &with_text, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(OrvaneFm->Answer, &onto);
+    QApplication::sendEvent(main_window->Answer, &onto);
     QCOMPARE(trees().size(), std::size_t{2});
-    QCOMPARE(OrvaneFm->Answer->text(), QString());
+    QCOMPARE(main_window->Answer->text(), QString());
     QMimeData text;
     text.setText(QStringLiteral("Abt 1801"));
     QDragEnterEvent text_over(QPoint(2, 2), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(OrvaneFm->Answer, &text_over);
+    QApplication::sendEvent(main_window->Answer, &text_over);
     QDropEvent text_onto(QPointF(2, 2), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(OrvaneFm->Answer, &text_onto);
-    QCOMPARE(OrvaneFm->Answer->text(), QStringLiteral("Abt 1801"));
+    QApplication::sendEvent(main_window->Answer, &text_onto);
+    QCOMPARE(main_window->Answer->text(), QStringLiteral("Abt 1801"));
     QCOMPARE(trees().size(), std::size_t{2});
     QVERIFY(shown_.empty());
   }
