@@ -118,6 +118,60 @@ struct XrefHash {
   }
 };
 
+// The people by cross-reference: an open-addressed table of hashes and
+// indices into the people, half full at most, the ids compared in the
+// people's own text.
+class PersonIndex {
+ public:
+  explicit PersonIndex(const std::deque<Person>& people) : people_(people) {
+    slots_.resize(1 << 12);
+  }
+  // Adds person `index` under their id; false when the id is taken.
+  bool Add(std::string_view id, std::size_t index) {
+    if ((count_ + 1) * 2 > slots_.size())
+      Grow();
+    const std::uint64_t hash = XrefHash{}(id);
+    std::size_t i = Start(hash);
+    for (; slots_[i].index != 0; i = (i + 1) & (slots_.size() - 1))
+      if (slots_[i].hash == hash && people_[slots_[i].index - 1].id == id)
+        return false;
+    slots_[i] = {hash, static_cast<std::uint32_t>(index + 1)};
+    ++count_;
+    return true;
+  }
+  std::optional<std::size_t> Find(std::string_view id) const {
+    const std::uint64_t hash = XrefHash{}(id);
+    for (std::size_t i = Start(hash); slots_[i].index != 0; i = (i + 1) & (slots_.size() - 1))
+      if (slots_[i].hash == hash && people_[slots_[i].index - 1].id == id)
+        return slots_[i].index - 1;
+    return std::nullopt;
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::uint32_t index = 0;  // the person's index + 1; 0 for an empty slot
+  };
+  std::size_t Start(std::uint64_t hash) const {
+    return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1);
+  }
+  void Grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& s : old) {
+      if (s.index == 0)
+        continue;
+      std::size_t i = Start(s.hash);
+      while (slots_[i].index != 0)
+        i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = s;
+    }
+  }
+  const std::deque<Person>& people_;
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
+};
+
 std::string_view Trim(std::string_view s) {
   const std::size_t b = s.find_first_not_of(" \t");
   if (b == std::string_view::npos)
@@ -264,9 +318,7 @@ enum class Context {
 class Builder {
  public:
   // `charset_fixed`: the bytes say UTF-8 whatever the CHAR line says.
-  Builder(const Warn& warn, bool charset_fixed) : warn_(warn), charset_fixed_(charset_fixed) {
-    person_index_.reserve(1 << 12);
-  }
+  Builder(const Warn& warn, bool charset_fixed) : warn_(warn), charset_fixed_(charset_fixed) {}
 
   void Take(const Line& line);
   // `last_line`: the number of the file's last line.
@@ -332,7 +384,7 @@ class Builder {
   std::string odd_;
   Line repaired_;
   char spouse_ = 0;  // 'H' or 'W' under a family event
-  std::unordered_map<std::string_view, std::size_t, XrefHash> person_index_;
+  PersonIndex person_index_{tree_.people};
   std::vector<Link> links_;
   std::string famc_;  // the family of the FAMC line being read
   std::vector<std::pair<std::size_t, std::string>> not_by_birth_;             // person, family
@@ -501,7 +553,7 @@ void Builder::TakeLine(const Line& line) {
       p.first_event = tree_.events.size();
       p.last_line = LinePlace{line.number, line.end};
       p.first_line = line.number;
-      if (!p.id.empty() && !person_index_.try_emplace(p.id, tree_.people.size()).second)
+      if (!p.id.empty() && !person_index_.Add(p.id, tree_.people.size()))
         Say(line.number, WarningKind::kDuplicatePerson,
             "person @" + std::string(p.id) + "@ is in the file twice; the first is used");
       tree_.people.push_back(p);
@@ -637,8 +689,8 @@ void Builder::TakeLine(const Line& line) {
 Tree Builder::Finish(std::uint64_t last_line) {
   EndUnread();
   for (const Link& link : links_) {
-    const auto it = person_index_.find(link.target);
-    if (it == person_index_.end()) {
+    const std::optional<std::size_t> found = person_index_.Find(link.target);
+    if (!found) {
       Say(link.line, WarningKind::kNoSuchPerson,
           "no person @" + std::string(link.target) + "@ in the file, passed over");
       continue;
@@ -647,14 +699,14 @@ Tree Builder::Finish(std::uint64_t last_line) {
     switch (link.kind) {
       case Link::Kind::kHusband:
         if (!f.husband)
-          f.husband = it->second;
+          f.husband = found;
         break;
       case Link::Kind::kWife:
         if (!f.wife)
-          f.wife = it->second;
+          f.wife = found;
         break;
       case Link::Kind::kChild:
-        f.children.push_back(it->second);
+        f.children.push_back(*found);
         break;
     }
   }

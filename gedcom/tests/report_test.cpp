@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <set>
@@ -477,6 +478,39 @@ TEST(MakeReport, CutsAValueContinuedPastOneMebibyte) {
   EXPECT_EQ(r.warnings[0].line, 4u + 1047u);
   ASSERT_EQ(r.rows.size(), 1u);
   EXPECT_EQ(r.rows[0].event, "DEAT");
+}
+
+}  // namespace
+}  // namespace orvane::gedcom
+
+namespace orvane::gedcom {
+namespace {
+
+// A tree of many batches: the progress rises to all the people, and one
+// thread gives the very rows of many.
+TEST(MakeReport, SaysHowFarItHasComeAndGivesTheSameRowsOnAnyThreads) {
+  std::string bytes = "0 HEAD\n";
+  const std::size_t people = 50000;
+  for (std::size_t i = 1; i <= people; ++i)
+    bytes += "0 @I" + std::to_string(i) + "@ INDI\n1 BURI\n2 DATE " +
+             std::to_string(1800 + i % 90) + "\n2 AGE " + std::to_string(i % 80) + "y\n";
+  bytes += "0 TRLR\n";
+  std::vector<std::size_t> done;
+  ReportSettings settings;
+  settings.progress = [&](std::size_t d, std::size_t all) {
+    EXPECT_EQ(all, people);
+    done.push_back(d);
+  };
+  const Report many = MakeReport(bytes, settings);
+  ASSERT_FALSE(done.empty());
+  EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+  EXPECT_EQ(done.back(), people);
+  ReportSettings one;
+  one.threads = 1;
+  const Report alone = MakeReport(bytes, one);
+  EXPECT_TRUE(ReportCsv(many) == ReportCsv(alone));
+  EXPECT_EQ(many.annotations.size(), alone.annotations.size());
+  EXPECT_EQ(many.summary.rows_estimated, people);
 }
 
 }  // namespace
