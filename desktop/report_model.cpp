@@ -172,8 +172,6 @@ void ReportModel::sort(int column, Qt::SortOrder order) {
   const auto& rows = report_->rows;
   sorted_.resize(rows.size());
   std::iota(sorted_.begin(), sorted_.end(), std::uint32_t{0});
-  std::stable_partition(sorted_.begin(), sorted_.end(),
-                        [&](std::uint32_t r) { return !rows[r].problem.empty(); });
   if (column >= 0 && column < columnCount()) {
     // Rows that compare equal stay in the first order. A date column sorts
     // by the day first, dates without one after all others.

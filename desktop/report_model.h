@@ -1,6 +1,6 @@
 // The rows of a tree's report as a table model for the tree window: the eight
-// columns of the report, the rows with a problem first and the others after
-// them, each group in file order, until the user sorts by a column.
+// columns of the report, in the order of the report (the file's), until the
+// user sorts by a column; a row with a problem is marked (kProblemRole).
 //
 // The model keeps the report's rows as the library made them and shows them
 // through a list of row numbers, so that sorting and filtering a million rows
@@ -49,7 +49,7 @@ class ReportModel final : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
-  // A column below 0 restores the first order (problems first).
+  // A column below 0 restores the first order (the report's).
   void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
   void SetFilter(const QString& text, ProblemChoice choice);

@@ -107,25 +107,14 @@ class TreeWindowTest : public QObject {
     for (int c = 0; c < 8; ++c)
       QCOMPARE(model.headerData(c, Qt::Horizontal).toString().toStdString(),
                std::string(gedcom::kColumns[static_cast<std::size_t>(c)]));
-    std::vector<bool> seen(report->rows.size());
-    bool problems = true;
-    std::size_t last = 0;
     for (int row = 0; row < model.rowCount(); ++row) {
+      // The report's order: row for row.
       const std::size_t index = model.ReportIndex(row);
-      QVERIFY(!seen[index]);
-      seen[index] = true;
+      QCOMPARE(index, static_cast<std::size_t>(row));
       const gedcom::ReportRow& expected = report->rows[index];
       const bool problem = !expected.problem.empty();
       QCOMPARE(model.index(row, 0).data(ReportModel::kProblemRole).toBool(), problem);
       QCOMPARE(model.index(row, 0).data(Qt::BackgroundRole).isValid(), problem);
-      if (problems && !problem) {
-        problems = false;  // the rows without a problem begin
-      } else {
-        QVERIFY2(problem == problems, "a row with a problem after one without");
-        if (row > 0)
-          QVERIFY2(index > last, "not in file order within its group");
-      }
-      last = index;
       const QStringList cells = Cells(model, row);
       const std::vector<std::string> want = {std::string(expected.id),
                                              std::string(expected.name),
@@ -146,19 +135,19 @@ class TreeWindowTest : public QObject {
     QTest::addColumn<QStringList>("expected");
     const auto asc = static_cast<int>(Qt::AscendingOrder);
     const auto desc = static_cast<int>(Qt::DescendingOrder);
-    QTest::newRow("first order: problems first, then file order")
+    QTest::newRow("first order: the report's")
         << -1 << asc
-        << QStringList{"I1 DEAT", "I2 RESI", "I10 BIRT", "I10 OCCU", "I1 BIRT", "I2 BIRT",
-                       "I2 DEAT", "I2 MARR", "I9 CENS",  "I9 RESI",  "I9 DEAT", "I9 MARR"};
+        << QStringList{"I1 BIRT",  "I1 DEAT",  "I2 BIRT", "I2 DEAT", "I2 RESI", "I2 MARR",
+                       "I10 BIRT", "I10 OCCU", "I9 CENS", "I9 RESI", "I9 DEAT", "I9 MARR"};
     // I9 before I10 by the number's value; equal ids keep the first order.
     QTest::newRow("id, digits by value")
         << 0 << asc
-        << QStringList{"I1 DEAT", "I1 BIRT", "I2 RESI", "I2 BIRT", "I2 DEAT",  "I2 MARR",
+        << QStringList{"I1 BIRT", "I1 DEAT", "I2 BIRT", "I2 DEAT", "I2 RESI",  "I2 MARR",
                        "I9 CENS", "I9 RESI", "I9 DEAT", "I9 MARR", "I10 BIRT", "I10 OCCU"};
     QTest::newRow("id descending, equal ids stable")
         << 0 << desc
         << QStringList{"I10 BIRT", "I10 OCCU", "I9 CENS", "I9 RESI", "I9 DEAT", "I9 MARR",
-                       "I2 RESI",  "I2 BIRT",  "I2 DEAT", "I2 MARR", "I1 DEAT", "I1 BIRT"};
+                       "I2 BIRT",  "I2 DEAT",  "I2 RESI", "I2 MARR", "I1 BIRT", "I1 DEAT"};
     // By the first day each allows (1800 is 1 JAN 1800); the two JUN 1880
     // in the first order; "Easter 1870" allows no day and goes last.
     QTest::newRow("date by the day")
@@ -167,8 +156,8 @@ class TreeWindowTest : public QObject {
                        "I2 MARR", "I9 MARR", "I9 DEAT",  "I2 DEAT", "I10 BIRT", "I2 RESI"};
     QTest::newRow("event descending")
         << 2 << desc
-        << QStringList{"I2 RESI", "I9 RESI", "I10 OCCU", "I2 MARR",  "I9 MARR", "I1 DEAT",
-                       "I2 DEAT", "I9 DEAT", "I9 CENS",  "I10 BIRT", "I1 BIRT", "I2 BIRT"};
+        << QStringList{"I2 RESI", "I9 RESI", "I10 OCCU", "I2 MARR", "I9 MARR", "I1 DEAT",
+                       "I2 DEAT", "I9 DEAT", "I9 CENS",  "I1 BIRT", "I2 BIRT", "I10 BIRT"};
   }
   void Sorts() {
     QFETCH(int, column);
@@ -184,8 +173,8 @@ class TreeWindowTest : public QObject {
     ReportModel model(ReportOf(Bytes(Data("small.ged"))));
     QTableView view;
     view.setModel(&model);
-    view.setCurrentIndex(model.index(5, 2));  // I2 BIRT
-    QCOMPARE(IdEvents(model)[5], QStringLiteral("I2 BIRT"));
+    view.setCurrentIndex(model.index(2, 2));  // I2 BIRT
+    QCOMPARE(IdEvents(model)[2], QStringLiteral("I2 BIRT"));
     model.sort(0, Qt::DescendingOrder);
     const QModelIndex current = view.currentIndex();
     QCOMPARE(current.column(), 2);
@@ -202,14 +191,14 @@ class TreeWindowTest : public QObject {
     const int of = static_cast<int>(ProblemChoice::Rows::kOfKind);
     const int k0 = 0;
     QTest::newRow("no filter") << "" << all << k0
-                               << QStringList{"I1 DEAT", "I2 RESI", "I10 BIRT", "I10 OCCU",
-                                              "I1 BIRT", "I2 BIRT", "I2 DEAT",  "I2 MARR",
+                               << QStringList{"I1 BIRT", "I1 DEAT", "I2 BIRT",  "I2 DEAT",
+                                              "I2 RESI", "I2 MARR", "I10 BIRT", "I10 OCCU",
                                               "I9 CENS", "I9 RESI", "I9 DEAT",  "I9 MARR"};
     QTest::newRow("name, any case")
         << "sMITH" << all << k0
-        << QStringList{"I2 RESI", "I10 BIRT", "I10 OCCU", "I2 BIRT", "I2 DEAT", "I2 MARR"};
+        << QStringList{"I2 BIRT", "I2 DEAT", "I2 RESI", "I2 MARR", "I10 BIRT", "I10 OCCU"};
     QTest::newRow("name beyond ASCII, any case")
-        << QStringLiteral("\u00e6R\u00d8") << all << k0 << QStringList{"I1 DEAT", "I1 BIRT"};
+        << QStringLiteral("\u00e6R\u00d8") << all << k0 << QStringList{"I1 BIRT", "I1 DEAT"};
     QTest::newRow("id") << "i9" << all << k0
                         << QStringList{"I9 CENS", "I9 RESI", "I9 DEAT", "I9 MARR"};
     QTest::newRow("problem text") << "father" << all << k0 << QStringList{"I10 BIRT"};

@@ -2,7 +2,7 @@
 # The real program opened on family trees under Xvfb, `orvane TREE.ged`, its
 # "Report" table read through the accessibility interface (AT-SPI) and set
 # against `orvane-calc gedcom` for the same tree: every row, cell for cell,
-# the rows with a problem first. A file that is no tree gives the error box.
+# in the report's order. A file that is no tree gives the error box.
 # A transcription (.csv) among the files gets its batch window, whose
 # "Result" table is read against `orvane-calc batch`, the failures first.
 # tree_window_xvfb.sh ORVANE ORVANE_CALC TREE...
