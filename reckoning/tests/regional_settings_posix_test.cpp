@@ -2,9 +2,13 @@
 // locale: a locale that does not exist gives the defaults.
 #include <gtest/gtest.h>
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "reckoning/regional_settings.h"
 #include "reckoning/tests/age_form.h"
@@ -36,6 +40,41 @@ TEST(PosixRegionalSettings, LocaleThatDoesNotExistGivesTheDefaults) {
   else
     unsetenv("LC_ALL");
   unsetenv("LC_TIME");
+}
+
+// The C library's own locales are answered without opening them: the keys
+// must be those that opening them gives, whichever variable names them.
+TEST(PosixRegionalSettings, BuiltInLocalesGiveWhatOpeningThemGives) {
+  struct Saved {
+    const char* name;
+    std::optional<std::string> value;
+  };
+  std::vector<Saved> saved;
+  for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
+    const char* value = std::getenv(variable);
+    saved.push_back({variable, value ? std::optional<std::string>(value) : std::nullopt});
+  }
+  for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
+    for (const char* locale : {"C", "POSIX", "C.UTF-8", "C.utf8"}) {
+      SCOPED_TRACE(std::string(variable) + "=" + locale);
+      for (const char* other : {"LC_ALL", "LC_TIME", "LANG"})
+        unsetenv(other);
+      ASSERT_EQ(setenv(variable, locale, 1), 0);
+      const locale_t opened = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
+      ASSERT_NE(opened, static_cast<locale_t>(0));
+      const RegionalKeys expected = KeysFromCDateFormat(nl_langinfo_l(D_FMT, opened));
+      freelocale(opened);
+      const RegionalKeys keys = ReadSystemRegionalKeys();
+      EXPECT_EQ(keys.sDate, expected.sDate);
+      EXPECT_EQ(keys.sShortDate, expected.sShortDate);
+    }
+  }
+  for (const Saved& v : saved) {
+    if (v.value)
+      setenv(v.name, v.value->c_str(), 1);
+    else
+      unsetenv(v.name);
+  }
 }
 
 }  // namespace
