@@ -12,6 +12,7 @@
 #include "cli/modes.h"
 #include "cli/options.h"
 #include "cli/output_target.h"
+#include "form/form.h"
 #include "orvane_version.h"
 #include "reckoning/exceptions.h"
 #include "reckoning/update_command.h"
@@ -189,7 +190,7 @@ std::string TwoDigitYearWarning(std::string_view text, int year) {
 }
 
 std::string EmptyDateText(const TFormatSettings& settings) {
-  return std::string("  ") + settings.DateSeparator + "  " + settings.DateSeparator + "    ";
+  return form::StartText(form::Field::Birth, settings);
 }
 
 std::string VersionText() {

@@ -62,8 +62,10 @@ TFormatSettings FormatSettingsFor(const std::optional<std::string>& date_separat
                                   const std::optional<std::string>& short_date_format,
                                   const Environment& env);
 
-// The start text of a date field: blanks, with the separator in force in the
-// two separator cells ("  /  /    ").
+// The start text of a date field, as the window's and the page's date
+// fields hold it: blanks, with the separator in force in the two separator
+// cells, the year cells first for a year-first order ("  /  /    ",
+// "    -  -  ").
 std::string EmptyDateText(const TFormatSettings& settings);
 
 // The start text of a number field.

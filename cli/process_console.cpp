@@ -6,9 +6,6 @@
 namespace orvane::cli {
 
 ProcessConsole::ProcessConsole(int argc, char** argv) : arguments_(Utf8Arguments(argc, argv)) {
-  for (std::string& argument : arguments_)
-    pointers_.push_back(argument.data());
-  pointers_.push_back(nullptr);
   Open();
 }
 

@@ -20,10 +20,7 @@ class ProcessConsole {
   ProcessConsole(const ProcessConsole&) = delete;
   ProcessConsole& operator=(const ProcessConsole&) = delete;
 
-  // The arguments, the program name first, in UTF-8; argv()[argc()] is null.
-  int argc() const { return static_cast<int>(arguments_.size()); }
-  char** argv() { return pointers_.data(); }
-  // The arguments after the program name.
+  // The arguments after the program name, in UTF-8.
   std::vector<std::string_view> Arguments() const;
 
  private:
@@ -32,8 +29,7 @@ class ProcessConsole {
   void Open();
   void Close();
 
-  std::vector<std::string> arguments_;
-  std::vector<char*> pointers_;
+  std::vector<std::string> arguments_;   // the program name first
   unsigned saved_output_code_page_ = 0;  // the console's own, where there is one
   unsigned saved_input_code_page_ = 0;
 };

@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "orvane_version.h"
 #include "desktop/error_box.h"
 #include "desktop/form_layout.h"
 #include "desktop/form_style.h"
 #include "desktop/pictures.h"
+#include "orvane_version.h"
 
 namespace orvane::win {
 namespace {

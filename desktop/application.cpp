@@ -8,19 +8,16 @@
 #include <exception>
 #include <optional>
 
-#include "reckoning/exceptions.h"
-#include "reckoning/regional_settings.h"
 #include "desktop/about_box.h"
 #include "desktop/command_line.h"
 #include "desktop/display_check.h"
 #include "desktop/form_style.h"
 #include "desktop/main_window.h"
 #include "desktop/pictures.h"
+#include "reckoning/exceptions.h"
+#include "reckoning/regional_settings.h"
 
 namespace orvane::win {
-
-TOrvaneFm* OrvaneFm = nullptr;
-TAboutBox* AboutBox = nullptr;
 
 namespace {
 
@@ -77,22 +74,19 @@ TApplication::TApplication(QApplication& qt, TFormatSettings settings, Factories
     : qt_(qt), settings_(std::move(settings)), factories_(std::move(factories)) {}
 
 TApplication::~TApplication() {
-  // The windows go before the application object; their globals are emptied.
-  AboutBox = nullptr;
+  // The windows go before the application object, the about box first.
   about_box_.reset();
-  OrvaneFm = nullptr;
   main_window_.reset();
 }
 
 void TApplication::CreateWindows() {
   // A window that fails half-built is released by its owner before the error
-  // is passed on, and its global stays empty.
+  // is passed on.
   main_window_ = factories_.main_window(settings_, clock_);
-  OrvaneFm = main_window_.get();
   // The title names the program in the task list and under its icon.
   main_window_->setWindowIconText(QApplication::applicationName());
   about_box_ = factories_.about_box();
-  AboutBox = about_box_.get();
+  main_window_->SetAboutBox(about_box_.get());
 }
 
 int TApplication::Run() {

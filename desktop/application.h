@@ -1,9 +1,9 @@
 // The application object and start-up.
 //
 // Start-up runs in this order: the regional settings are read once; the
-// application object is made (title, icon); the main window `OrvaneFm` is
-// created first and so becomes the main window; the about box `AboutBox` is
-// created hidden; the main window is shown and the event loop runs until it
+// application object is made (title, icon); the main window is created first
+// and so becomes the main window; the about box is created hidden and handed
+// to the main window, which shows it; the main window is shown and the event loop runs until it
 // closes. The program then exits with code 0. An error that escapes start-up
 // is shown in an "Application Error" box and ends the program with code 1.
 #pragma once
@@ -24,11 +24,6 @@ namespace orvane::win {
 
 class TOrvaneFm;
 class TAboutBox;
-
-// The two program-wide windows, owned by the application object; empty before
-// they are created and after they are destroyed.
-extern TOrvaneFm* OrvaneFm;
-extern TAboutBox* AboutBox;
 
 // The application title from the executable's path: its file name without
 // the directory, cut at the first period, every character after the first in

@@ -94,6 +94,20 @@ std::vector<QRect> PlaceControls(const std::vector<DesignedControl>& controls, d
   return placed;
 }
 
+QRect OpeningGeometry(const QRect& stored, const QSize& frame, const QSize& needed_client,
+                      const QRect& available) {
+  QSize size = stored.size().expandedTo(needed_client + frame);
+  QPoint at = stored.topLeft();
+  if (available.isValid()) {
+    size = size.boundedTo(available.size());
+    at.setX(
+        std::clamp(at.x(), available.left(), available.left() + available.width() - size.width()));
+    at.setY(
+        std::clamp(at.y(), available.top(), available.top() + available.height() - size.height()));
+  }
+  return {at, size};
+}
+
 double FitScale(const std::vector<DesignedControl>& controls, const QRect& area,
                 double text_scale) {
   if (KeepsTheDesign(controls, area, text_scale))

@@ -41,4 +41,18 @@ double FitScale(const std::vector<DesignedControl>& controls, const QRect& area,
 // grown to what its text needs.
 std::vector<QRect> PlaceControls(const std::vector<DesignedControl>& controls, double scale);
 
+// Where a window opens, frame included: at its `stored` outer rectangle, but
+// with room for a client area of `needed_client` where that is larger than
+// what the stored size leaves inside the `frame` (the window's font scaled
+// the form up), and moved just enough to lie within the screen's `available`
+// area, no larger than it. An invalid `available` (no screen known) moves
+// nothing.
+// Example (a frame of 8 by 29 pixels, a screen of 1280 by 1024):
+//   OpeningGeometry({221, 383, 311, 204}, {8, 29}, {303, 175}, {0, 0, 1280, 1024});
+//     // {221, 383, 311, 204}: the stored rectangle
+//   OpeningGeometry({221, 383, 311, 204}, {8, 29}, {606, 350}, {0, 0, 640, 512});
+//     // {26, 133, 614, 379}: as large as the form needs, moved up and left
+QRect OpeningGeometry(const QRect& stored, const QSize& frame, const QSize& needed_client,
+                      const QRect& available);
+
 }  // namespace orvane::win

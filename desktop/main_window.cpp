@@ -1,14 +1,18 @@
 #include "desktop/main_window.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -16,21 +20,20 @@
 #include <algorithm>
 #include <optional>
 
-#include "orvane_version.h"
 #include "desktop/about_box.h"
 #include "desktop/application.h"
 #include "desktop/error_box.h"
-#include "form/focus_order.h"
 #include "desktop/form_layout.h"
 #include "desktop/form_style.h"
-#include "form/mask_model.h"
 #include "desktop/masked_edit.h"
 #include "desktop/pictures.h"
+#include "form/form.h"
+#include "form/mask_model.h"
+#include "orvane_version.h"
+#include "reckoning/errors.h"
 
 namespace orvane::win {
 namespace {
-
-constexpr char kNumberMask[] = "999;0;_";
 
 // The designed outer frame of the window, in screen pixels.
 constexpr QRect kOuterGeometry(221, 383, 311, 204);
@@ -41,7 +44,7 @@ constexpr int kLabelClearance = 2;
 
 // The longest answers the Update command writes, which the answer box shows
 // whole.
-constexpr const char* kLongestAnswers[] = {"Years 999 Months 11 Days 30", "Abt 30 September 9999"};
+constexpr const char* kLongestAnswers[] = {"Years 9998 Months 11 Days 30", "Abt 30 September 9999"};
 
 QLabel* MakeLabel(QWidget* parent, const char* text) {
   auto* label = new QLabel(QString::fromUtf8(text), parent);
@@ -86,7 +89,33 @@ QSize NeededSize(const QWidget* w) {
   return w->sizeHint();
 }
 
+// Where `panel` stands in the designed controls.
+std::size_t PanelIndex(const std::vector<std::pair<QWidget*, QRect>>& designed,
+                       const QWidget* panel) {
+  std::size_t i = 0;
+  while (i + 1 < designed.size() && designed[i].first != panel)
+    ++i;
+  return i;
+}
+
+// The main window as a screen reader meets it: a frame named by its title;
+// the panel of the mode buttons as their group; the masked fields with their
+// caret as a caret.
+QAccessibleInterface* FormAccessible(const QString& class_name, QObject* object) {
+  if (class_name == QLatin1String("orvane::win::TMaskEdit"))
+    return TMaskEdit::Accessible(static_cast<TMaskEdit*>(object));
+  if (class_name == QLatin1String("orvane::win::TOrvaneFm"))
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+  if (object->objectName() == QLatin1String("Panel1") && object->isWidgetType())
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
+  return nullptr;
+}
+
 }  // namespace
+
+QRect TOrvaneFm::PlacedGeometry(const QWidget* w) const {
+  return {w->mapTo(content_, QPoint(0, 0)), w->size()};
+}
 
 void AnswerEdit::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
@@ -108,6 +137,11 @@ void AnswerEdit::keyPressEvent(QKeyEvent* event) {
 
 TOrvaneFm::TOrvaneFm(TFormatSettings settings, const Clock& clock, const QFont& font)
     : settings_(std::move(settings)), clock_(clock) {
+  static const bool factory_installed = [] {
+    QAccessible::installFactory(FormAccessible);
+    return true;
+  }();
+  (void)factory_installed;
   setObjectName(QStringLiteral("OrvaneFm"));
   setWindowTitle(QStringLiteral("Orvane " ORVANE_VERSION));
 
@@ -134,20 +168,22 @@ TOrvaneFm::TOrvaneFm(TFormatSettings settings, const Clock& clock, const QFont& 
   Label7 = MakeLabel(c, "Days");
 
   Panel1 = new QFrame(c);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
   Panel1->setLineWidth(1);
   Panel1->setAutoFillBackground(true);
 
-  const char sep = settings_.DateSeparator;
-  const DateField date = DateFieldFor(DateOrderOf(settings_.ShortDateFormat));
-  const QString date_mask =
-      QString::fromLatin1(date.edit_mask.data(), static_cast<qsizetype>(date.edit_mask.size()));
-  Birth = new TMaskEdit(date_mask, sep, c);
-  Event = new TMaskEdit(date_mask, sep, c);
-  Years = new TMaskEdit(QString::fromLatin1(kNumberMask), sep, c);
-  Birth->SetStartText(date.start_text);
-  Event->SetStartText(date.start_text);
-  Years->SetStartText("0");
+  // The five fields as the form makes them, in the regional settings.
+  const auto field = [&](form::Field f) {
+    auto* edit = new TMaskEdit(form::MakeField(f, settings_), c);
+    const std::string_view name =
+        form::SpecOf(f, DateOrderOf(settings_.ShortDateFormat)).accessible_name;
+    edit->setAccessibleName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    return edit;
+  };
+  Birth = field(form::Field::Birth);
+  Event = field(form::Field::Event);
+  Years = field(form::Field::Years);
 
   BitBtn1 = new QPushButton(UpdateGlyph(true), QStringLiteral("&Update"), c);
   BitBtn1->setDefault(true);
@@ -156,16 +192,14 @@ TOrvaneFm::TOrvaneFm(TFormatSettings settings, const Clock& clock, const QFont& 
 
   Answer = new AnswerEdit(c);
 
-  RBage = new QRadioButton(QStringLiteral("Age at Event"), c);
-  RbBirth = new QRadioButton(QStringLiteral("Birth Date"), c);
-  RBEvent = new QRadioButton(QStringLiteral("Event Date"), c);
+  RBage = new ModeButton(QStringLiteral("Age at Event"), Panel1);
+  RbBirth = new ModeButton(QStringLiteral("Birth Date"), Panel1);
+  RBEvent = new ModeButton(QStringLiteral("Event Date"), Panel1);
   for (QRadioButton* rb : {RBage, RbBirth, RBEvent})
     rb->setAutoFillBackground(true);
 
-  Months = new TMaskEdit(QString::fromLatin1(kNumberMask), sep, c);
-  Months->SetStartText("0");
-  Days = new TMaskEdit(QString::fromLatin1(kNumberMask), sep, c);
-  Days->SetStartText("0");
+  Months = field(form::Field::Months);
+  Days = field(form::Field::Days);
 
   AutoCopy = new QCheckBox(QStringLiteral("Auto Copy To Clipboard "), c);
   AutoCopy->setAutoFillBackground(true);
@@ -181,13 +215,15 @@ TOrvaneFm::TOrvaneFm(TFormatSettings settings, const Clock& clock, const QFont& 
   Label5->setBuddy(Years);
   Label6->setBuddy(Months);
   Label7->setBuddy(Days);
-  Birth->setAccessibleName(QStringLiteral("Date of birth"));
-  Event->setAccessibleName(QStringLiteral("Date of event"));
-  Years->setAccessibleName(QStringLiteral("Age at event, years"));
-  Months->setAccessibleName(QStringLiteral("Age at event, months"));
-  Days->setAccessibleName(QStringLiteral("Age at event, days"));
   Answer->setAccessibleName(QStringLiteral("Answer"));
   Panel1->setAccessibleName(QStringLiteral("Calculate"));
+  // The order of a date's parts in words, for a screen reader and as a
+  // tooltip: the empty field shows only blanks and separators.
+  const QString order = QString::fromStdString(form::DateOrderWords(settings_));
+  for (TMaskEdit* date : {Birth, Event}) {
+    date->setAccessibleDescription(order);
+    date->setToolTip(order);
+  }
 
   // One font for every control, whatever fonts the platform theme gives to
   // particular widget classes; the entry fields space their cells apart.
@@ -239,13 +275,23 @@ void TOrvaneFm::LayOut() {
   const QRect area(0, 0, extent.right() + 1 + margin, extent.bottom() + 1 + margin);
   scale_ = FitScale(form, area, FormTextHeight(Label1->font()) / double(kDesignedTextHeight));
   const std::vector<QRect> placed = PlaceControls(form, scale_);
+  // The mode buttons stand in the panel that frames them, so that the panel
+  // is their group for a screen reader too.
   QRect covered;
+  const QPoint panel_at = placed[PanelIndex(designed, Panel1)].topLeft();
   for (std::size_t i = 0; i < designed.size(); ++i) {
-    designed[i].first->setGeometry(placed[i]);
+    QWidget* w = designed[i].first;
+    w->setGeometry(w->parentWidget() == Panel1 ? placed[i].translated(-panel_at) : placed[i]);
     covered |= placed[i];
   }
   // The content covers every control; beyond that the window scrolls.
   content_->setMinimumSize(covered.right() + 1, covered.bottom() + 1);
+  // In any font but the design's the window opens with room for the whole
+  // scaled form, its margins included.
+  needed_client_ = scale_ == 1.0 ? QSize()
+                                 : ScaledRect(area, scale_)
+                                       .size()
+                                       .expandedTo(content_->minimumSize() + QSize(margin, margin));
 }
 
 void TOrvaneFm::ApplyColours() {
@@ -259,108 +305,155 @@ void TOrvaneFm::ApplyColours() {
 }
 
 std::vector<QWidget*> TOrvaneFm::TabOrder() const {
+  // In the order of form::Control.
   return {Birth,   Event,   Years,    Months, Days,    BitBtn1,    RBage,
           RbBirth, RBEvent, AutoCopy, Answer, Button1, CloseButton};
 }
 
-bool TOrvaneFm::IsTabStop(QWidget* w) const {
-  if (auto* rb = qobject_cast<QRadioButton*>(w))
-    return rb->isChecked();
-  return w->isEnabled() && w->isVisible();
+std::optional<form::Control> TOrvaneFm::ControlOf(const QWidget* w) const {
+  const std::vector<QWidget*> order = TabOrder();
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (order[i] == w)
+      return static_cast<form::Control>(i);
+  }
+  return std::nullopt;
 }
 
-void TOrvaneFm::MoveFocus(QWidget* from, bool forward, bool stops_only, Qt::FocusReason reason) {
-  const std::vector<QWidget*> order = TabOrder();
-  std::vector<bool> stops;
-  std::optional<std::size_t> at;
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    stops.push_back(IsTabStop(order[i]));
-    if (order[i] == from)
-      at = i;
+form::Mode TOrvaneFm::CheckedMode() const {
+  // The mode buttons form one group: at most one is checked.
+  return RBage->isChecked()     ? form::Mode::kAge
+         : RbBirth->isChecked() ? form::Mode::kBirth
+         : RBEvent->isChecked() ? form::Mode::kEvent
+                                : form::Mode::kNone;
+}
+
+void TOrvaneFm::Follow(const form::Route& route) {
+  switch (route.action) {
+    case form::Action::None:
+      return;
+    case form::Action::Focus: {
+      // A field validates itself as the focus leaves it by Tab.
+      const Qt::FocusReason reason =
+          route.by == form::FocusBy::Backtab ? Qt::BacktabFocusReason : Qt::TabFocusReason;
+      TabOrder().at(route.focus)->setFocus(reason);
+      return;
+    }
+    case form::Action::Update:
+      BitBtn1->click();  // validates the focused field first (BitBtn1Click)
+      return;
+    case form::Action::About:
+      Button1->click();
+      return;
+    case form::Action::Close:
+      CloseButton->click();
+      return;
   }
-  if (const auto next = NextInTabOrder(stops, at, forward, stops_only))
-    order[*next]->setFocus(reason);
 }
 
 bool TOrvaneFm::focusNextPrevChild(bool next) {
-  // Tab and Shift+Tab: through the tab stops, wrapping; a radio button is a
-  // stop only while it is checked.
-  MoveFocus(QApplication::focusWidget(), next, true,
-            next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  Follow(form::RouteKey(ControlOf(QApplication::focusWidget()),
+                        next ? form::WindowKey::Tab : form::WindowKey::Backtab, false,
+                        CheckedMode()));
   return true;
 }
 
 bool TOrvaneFm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
+  // Enter and the arrows on the buttons, before the buttons' own handling;
+  // the entry fields and the answer box keep theirs.
+  if (event->type() == QEvent::KeyPress && qobject_cast<QAbstractButton*>(watched) != nullptr) {
     auto* key = static_cast<QKeyEvent*>(event);
-    auto* w = qobject_cast<QWidget*>(watched);
-    const bool button = qobject_cast<QAbstractButton*>(watched) != nullptr;
-    const Qt::KeyboardModifiers mods = Modifiers(*key);
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    // Enter presses a push button only with no modifier held.
-    if (enter && mods != Qt::NoModifier && qobject_cast<QPushButton*>(watched))
+    std::optional<form::WindowKey> k;
+    switch (key->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        k = form::WindowKey::Enter;
+        break;
+      case Qt::Key_Left:
+        k = form::WindowKey::Left;
+        break;
+      case Qt::Key_Right:
+        k = form::WindowKey::Right;
+        break;
+      case Qt::Key_Up:
+        k = form::WindowKey::Up;
+        break;
+      case Qt::Key_Down:
+        k = form::WindowKey::Down;
+        break;
+      default:
+        break;
+    }
+    if (k) {
+      const bool modified = Modifiers(*key) != Qt::NoModifier;
+      Follow(
+          form::RouteKey(ControlOf(static_cast<QWidget*>(watched)), *k, modified, CheckedMode()));
       return true;
-    // Arrows on a radio button, the check box or a push button move the focus
-    // to the next or previous control in tab order, stop or not.
-    if (button && mods == Qt::NoModifier) {
-      switch (key->key()) {
-        case Qt::Key_Right:
-        case Qt::Key_Down:
-          MoveFocus(w, true, false, Qt::TabFocusReason);
-          return true;
-        case Qt::Key_Left:
-        case Qt::Key_Up:
-          MoveFocus(w, false, false, Qt::TabFocusReason);
-          return true;
-        default:
-          break;
-      }
     }
   }
   return QWidget::eventFilter(watched, event);
 }
 
 void TOrvaneFm::keyPressEvent(QKeyEvent* event) {
-  // Enter that no control kept for itself presses the default button.
-  const Qt::KeyboardModifiers mods = Modifiers(*event);
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
-    BitBtn1->click();
+  // Enter that no control kept for itself.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    Follow(form::RouteKey(ControlOf(QApplication::focusWidget()), form::WindowKey::Enter,
+                          Modifiers(*event) != Qt::NoModifier, CheckedMode()));
     return;
   }
   QWidget::keyPressEvent(event);
 }
 
 void TOrvaneFm::BitBtn1Click() {
+  // Pressed while a changed field keeps the focus (Alt+U): the form has that
+  // field validated first, as leaving it would, and a failure ends the
+  // command.
+  QWidget* const focused = QApplication::focusWidget();
+  const form::Route route =
+      form::RouteKey(ControlOf(focused), form::WindowKey::AltU, false, CheckedMode());
+  if (auto* field = qobject_cast<TMaskEdit*>(focused);
+      route.validate_first && field != nullptr && !field->ValidateAsLeaving()) {
+    return;
+  }
   Guarded([this] {
-    // The mode buttons form one group: at most one is checked.
-    const UpdateMode mode = RBage->isChecked()     ? UpdateMode::kAge
-                            : RbBirth->isChecked() ? UpdateMode::kBirth
-                            : RBEvent->isChecked() ? UpdateMode::kEvent
-                                                   : UpdateMode::kNone;
-    const std::string birth = Birth->Text(), event = Event->Text();
-    const std::string years = Years->Text(), months = Months->Text(), days = Days->Text();
-    const UpdateOutcome outcome =
-        RunUpdateCommand(mode, {birth, event, years, months, days}, settings_, clock_);
-    // An error ends the command here: the answer keeps its text, nothing is
-    // copied, and the guard shows the message.
-    if (!outcome.ok())
-      ThrowConversionError(*outcome.error);
-    if (outcome.result.kind != UpdateResult::Kind::None) {
-      const QString answer = QString::fromStdString(AnswerText(outcome.result));
+    const form::UpdateEffect effect = form::RunUpdate(
+        CheckedMode(), {Birth->Text(), Event->Text(), Years->Text(), Months->Text(), Days->Text()},
+        AutoCopy->isChecked(), settings_, clock_);
+    // An error ends the command here: the guard shows the message.
+    if (effect.error)
+      ThrowConversionError(*effect.error);
+    if (effect.answer) {
+      const QString answer = QString::fromStdString(*effect.answer);
       if (Answer->text() != answer)
         Answer->setText(answer);
+      Announce(answer);
     }
-    if (AutoCopy->isChecked()) {
+    if (effect.select_and_copy) {
       Answer->selectAll();
       Answer->copy();
     }
   });
 }
 
+void TOrvaneFm::Announce(const QString& answer) {
+  // The answer box's description changes to the answer, which screen
+  // readers speak though the box has no focus; the same answer again is
+  // told again.
+  if (Answer->accessibleDescription() != answer) {
+    Answer->setAccessibleDescription(answer);
+  } else {
+    QAccessibleEvent changed(Answer, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+  }
+}
+
+void TOrvaneFm::SetAboutBox(TAboutBox* about_box) {
+  about_box_ = about_box;
+}
+
 void TOrvaneFm::Button1Click() {
-  Guarded([] {
-    if (AboutBox)
-      AboutBox->ShowBox();
+  Guarded([this] {
+    if (about_box_)
+      about_box_->ShowBox();
   });
 }
 
@@ -376,17 +469,17 @@ void TOrvaneFm::closeEvent(QCloseEvent* event) {
 
 void TOrvaneFm::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange || !AboutBox)
+  if (event->type() != QEvent::WindowStateChange || !about_box_)
     return;
   // Minimising the main window minimises the whole program, the about box too.
   if (isMinimized()) {
-    if (AboutBox->isVisible()) {
+    if (about_box_->isVisible()) {
       about_hidden_with_main_ = true;
-      AboutBox->hide();
+      about_box_->hide();
     }
   } else if (about_hidden_with_main_) {
     about_hidden_with_main_ = false;
-    AboutBox->show();
+    about_box_->show();
   }
 }
 
@@ -410,10 +503,17 @@ bool TOrvaneFm::event(QEvent* event) {
 
 void TOrvaneFm::ApplyOuterGeometry() {
   // The stored size is the outer size, frame and caption included; the client
-  // area is what remains of it (all of it while no frame is known).
+  // area is what remains of it (all of it while no frame is known), or what
+  // the scaled form needs where that is more. The stored position holds
+  // unless it would put some of the window off the screen's available area.
   const QSize frame = frameGeometry().size() - geometry().size();
-  resize(kOuterGeometry.width() - frame.width(), kOuterGeometry.height() - frame.height());
-  move(kOuterGeometry.topLeft());
+  const QScreen* on = QGuiApplication::screenAt(kOuterGeometry.center());
+  if (on == nullptr)
+    on = screen();
+  const QRect outer = OpeningGeometry(kOuterGeometry, frame, needed_client_,
+                                      on != nullptr ? on->availableGeometry() : QRect());
+  resize(outer.size() - frame);
+  move(outer.topLeft());
 }
 
 }  // namespace orvane::win

@@ -9,25 +9,29 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
 #include <QWidget>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "desktop/form_style.h"
+#include "form/form.h"
 #include "reckoning/clock.h"
 #include "reckoning/conversions.h"
 #include "reckoning/update_command.h"
-#include "desktop/form_style.h"
 
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QPushButton;
-class QRadioButton;
 class QScrollArea;
 
 namespace orvane::win {
 
+class TAboutBox;
 class TMaskEdit;
 
 // The answer box: selects its whole text whenever it receives the focus
@@ -41,6 +45,17 @@ class AnswerEdit final : public QLineEdit {
  protected:
   void focusInEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A mode button that takes a click anywhere on it, as wide as designed, not
+// only on its circle and caption.
+class ModeButton final : public QRadioButton {
+  Q_OBJECT
+ public:
+  using QRadioButton::QRadioButton;
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
 class TOrvaneFm final : public QWidget {
@@ -73,6 +88,10 @@ class TOrvaneFm final : public QWidget {
   QPushButton* CloseButton = nullptr;
   QFrame* Panel1 = nullptr;
 
+  // The about box that About shows and that minimising hides with the
+  // window; none until it is handed over.
+  void SetAboutBox(TAboutBox* about_box);
+
   // The click handlers.
   void BitBtn1Click();
   void Button1Click();
@@ -88,6 +107,10 @@ class TOrvaneFm final : public QWidget {
   // Every control with its designed rectangle, in stacking order.
   std::vector<std::pair<QWidget*, QRect>> DesignedControls() const;
 
+  // Where a control stands in the form, whatever widget it is a child of
+  // (the mode buttons stand in Panel1).
+  QRect PlacedGeometry(const QWidget* w) const;
+
  Q_SIGNALS:
   // The window has closed; the application object ends the program on it.
   void Closed();
@@ -101,11 +124,15 @@ class TOrvaneFm final : public QWidget {
   bool event(QEvent* event) override;
 
  private:
-  bool IsTabStop(QWidget* w) const;
-  // Moves the focus from `from` along the tab order; `stops_only` skips
-  // controls that are no tab stop.
-  void MoveFocus(QWidget* from, bool forward, bool stops_only, Qt::FocusReason reason);
+  // The control of the form that `w` is, if any.
+  std::optional<form::Control> ControlOf(const QWidget* w) const;
+  // The checked mode button.
+  form::Mode CheckedMode() const;
+  // Follows a route of the form from the control with the focus.
+  void Follow(const form::Route& route);
   void ApplyOuterGeometry();
+  // Tells a screen reader the new answer.
+  void Announce(const QString& answer);
   // The window's colours from the palette's roles.
   void ApplyColours();
   // Places every control for the window's font.
@@ -116,7 +143,11 @@ class TOrvaneFm final : public QWidget {
   double scale_ = 1.0;
   QScrollArea* scroll_ = nullptr;
   QWidget* content_ = nullptr;
+  // The client area that the form needs in the window's font; empty at the
+  // design font, where the stored outer size holds.
+  QSize needed_client_;
   bool outer_geometry_applied_ = false;
+  QPointer<TAboutBox> about_box_;
   bool about_hidden_with_main_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "desktop/masked_edit.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
@@ -14,15 +16,63 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
+#include <utility>
 
 #include "desktop/error_box.h"
 #include "desktop/form_style.h"
+#include "form/form.h"
 
 namespace orvane::win {
 namespace {
 
-bool IsCtrlLetter(const QKeyEvent& key) {
-  return (Modifiers(key) & Qt::ControlModifier) && key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z;
+KeyMods ModsOf(const QKeyEvent& key) {
+  const Qt::KeyboardModifiers mods = Modifiers(key);
+  return {(mods & Qt::ShiftModifier) != 0, (mods & Qt::ControlModifier) != 0,
+          (mods & (Qt::AltModifier | Qt::MetaModifier)) != 0};
+}
+
+// The field's name of a Qt key that types no character.
+std::optional<Key> KeyOf(const QKeyEvent& key) {
+  switch (key.key()) {
+    case Qt::Key_Left:
+      return Key::Left;
+    case Qt::Key_Right:
+      return Key::Right;
+    case Qt::Key_Up:
+      return Key::Up;
+    case Qt::Key_Down:
+      return Key::Down;
+    case Qt::Key_Home:
+      return Key::Home;
+    case Qt::Key_End:
+      return Key::End;
+    case Qt::Key_Insert:
+      return Key::Insert;
+    case Qt::Key_Delete:
+      return Key::Delete;
+    case Qt::Key_Backspace:
+      return Key::Backspace;
+    case Qt::Key_Escape:
+      return Key::Escape;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return Key::Enter;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return Key::Tab;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The characters a key types. With Ctrl held Qt gives a letter key's control
+// character or nothing as its text: the letter itself, for the field.
+QList<uint> TypedBy(const QKeyEvent& key) {
+  if ((Modifiers(key) & Qt::ControlModifier) && key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z)
+    return {uint('A' + (key.key() - Qt::Key_A))};
+  return key.text().toUcs4();
 }
 
 // The widget of the top-level `window` that a mouse press at `pos` gives the
@@ -50,7 +100,10 @@ QWidget* ClickFocusTarget(QWidget* window, QPoint pos) {
 }  // namespace
 
 TMaskEdit::TMaskEdit(const QString& editMask, char dateSeparator, QWidget* parent)
-    : QLineEdit(parent), model_(editMask.toStdString(), dateSeparator) {
+    : TMaskEdit(MaskModel(editMask.toStdString(), dateSeparator), parent) {}
+
+TMaskEdit::TMaskEdit(MaskModel model, QWidget* parent)
+    : QLineEdit(parent), model_(std::move(model)) {
   // Every key, click and drop goes to the model or nowhere: no input
   // methods, no drag and drop, no context menu with its own paste.
   setMaxLength(model_.Size());
@@ -94,29 +147,11 @@ bool TMaskEdit::event(QEvent* event) {
 }
 
 bool TMaskEdit::KeepsKey(const QKeyEvent& key) const {
-  if (Modifiers(key) & (Qt::AltModifier | Qt::MetaModifier))
-    return false;
-  switch (key.key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-      return false;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-      return model_.Changed();
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Delete:
-    case Qt::Key_Backspace:
-    case Qt::Key_Insert:
-      return true;
-    default:
-      return IsCtrlLetter(key) || !key.text().isEmpty();
-  }
+  const KeyMods mods = ModsOf(key);
+  if (const std::optional<Key> named = KeyOf(key))
+    return model_.Keeps(*named, mods);
+  const QList<uint> typed = TypedBy(key);
+  return !typed.isEmpty() && MaskModel::KeepsChar(char32_t(typed.front()), mods);
 }
 
 void TMaskEdit::keyPressEvent(QKeyEvent* event) {
@@ -129,72 +164,44 @@ void TMaskEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TMaskEdit::HandleKey(const QKeyEvent& key) {
-  const Qt::KeyboardModifiers mods = Modifiers(key);
-  if (mods & (Qt::AltModifier | Qt::MetaModifier))
-    return false;
-  const bool shift = mods & Qt::ShiftModifier;
-  const bool ctrl = mods & Qt::ControlModifier;
-  switch (key.key()) {
-    case Qt::Key_Left:
-      return Finish(model_.Left(shift));
-    case Qt::Key_Right:
-      return Finish(model_.Right(shift));
-    case Qt::Key_Home:
-      return Finish(model_.Home(shift));
-    case Qt::Key_End:
-      return Finish(model_.End(shift));
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-      return true;  // nothing to do, and nothing for the window either
-    case Qt::Key_Delete:
-      return Finish(model_.Delete());  // Shift+Delete too: no cut
-    case Qt::Key_Backspace:
-      return Finish(model_.Backspace());
-    case Qt::Key_Insert:
-      if (ctrl) {
-        const std::string copied = model_.CopyText();
-        if (!copied.empty()) {
-          QGuiApplication::clipboard()->setText(
-              QString::fromLatin1(copied.data(), static_cast<qsizetype>(copied.size())));
-        }
-      } else if (shift) {
-        const QString pasted = QGuiApplication::clipboard()->text();
-        const QStringView view(pasted);
-        return Finish(
-            model_.Paste(std::u16string_view(view.utf16(), static_cast<std::size_t>(view.size()))));
-      }
-      return true;  // plain Insert: the field always overwrites
-    case Qt::Key_Return:
-    case Qt::Key_Enter: {
-      KeyOutcome outcome = KeyOutcome::Handled;
-      Validating([&] { outcome = model_.Enter(); });
-      return Finish(outcome);
+  const KeyMods mods = ModsOf(key);
+  if (const std::optional<Key> named = KeyOf(key)) {
+    // A failed validation by Enter ends the key here, its error shown.
+    KeyOutcome outcome = KeyOutcome::Handled;
+    if (*named == Key::Enter) {
+      Validating([&] { outcome = model_.Press(*named, mods); });
+    } else {
+      outcome = model_.Press(*named, mods);
     }
-    case Qt::Key_Escape:
-      return Finish(model_.Escape());
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-      return false;
-    default:
-      break;
+    if (outcome == KeyOutcome::Copy) {
+      const std::string copied = model_.CopyText();
+      if (!copied.empty()) {
+        QGuiApplication::clipboard()->setText(
+            QString::fromLatin1(copied.data(), static_cast<qsizetype>(copied.size())));
+      }
+      return true;
+    }
+    if (outcome == KeyOutcome::Paste) {
+      const QString pasted = QGuiApplication::clipboard()->text();
+      const QStringView view(pasted);
+      outcome =
+          model_.Paste(std::u16string_view(view.utf16(), static_cast<std::size_t>(view.size())));
+    }
+    return Finish(outcome);
   }
-  if (ctrl) {
-    // Ctrl+letter types its control character (Ctrl+C is U+0003), which the
-    // field rejects: Ctrl+C, Ctrl+V and Ctrl+X are no clipboard commands.
-    if (IsCtrlLetter(key))
-      return Finish(model_.TypeChar(char32_t(key.key() - Qt::Key_A + 1)));
-    return false;
-  }
-  const QList<uint> typed = key.text().toUcs4();
+  const QList<uint> typed = TypedBy(key);
   if (typed.isEmpty())
     return false;
+  bool used = false;
   for (const uint c : typed)
-    Finish(model_.TypeChar(char32_t(c)));
-  return true;
+    used = Finish(model_.Type(char32_t(c), mods)) || used;
+  return used;
 }
 
 bool TMaskEdit::Finish(KeyOutcome outcome) {
-  if (outcome == KeyOutcome::Beep)
+  // One limiter for every field: a flood of rejected keys beeps now and then.
+  static form::BeepLimiter beeps;
+  if (outcome == KeyOutcome::Beep && beeps.Sound(std::chrono::steady_clock::now()))
     QApplication::beep();
   return outcome != KeyOutcome::PassOn;
 }
@@ -220,6 +227,10 @@ bool TMaskEdit::Validating(Body body) {
     refocusing_ = false;
   ShowModel();
   return passed;
+}
+
+bool TMaskEdit::ValidateAsLeaving() {
+  return !hasFocus() || Validating([this] { model_.Validate(); });
 }
 
 bool TMaskEdit::focusNextPrevChild(bool next) {
@@ -364,6 +375,87 @@ void TMaskEdit::paintEvent(QPaintEvent* event) {
   }
 }
 
+int TMaskEdit::CaretPosition() const {
+  return model_.SelLength() <= 1 ? model_.SelStart() : model_.CursorPosition();
+}
+
+std::pair<int, int> TMaskEdit::CellSelection() const {
+  if (model_.SelLength() <= 1)
+    return {-1, -1};
+  return {model_.SelStart(), model_.SelStart() + model_.SelLength()};
+}
+
+namespace {
+
+// The text interface of a masked field for screen readers.
+class MaskEditAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit MaskEditAccessible(TMaskEdit* field)
+      : QAccessibleWidget(field, QAccessible::EditableText) {}
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TextInterface)
+      return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value)
+      return Field()->text();
+    return QAccessibleWidget::text(t);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.editable = true;
+    s.selectableText = true;
+    return s;
+  }
+
+  void selection(int index, int* start, int* end) const override {
+    const auto [from, to] = Field()->CellSelection();
+    *start = index == 0 ? from : 0;
+    *end = index == 0 ? to : 0;
+    if (index != 0 || from < 0)
+      *start = *end = 0;
+  }
+  int selectionCount() const override { return Field()->CellSelection().first < 0 ? 0 : 1; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return Field()->CaretPosition(); }
+  void setCursorPosition(int) override {}
+  QString text(int start, int end) const override {
+    return Field()->text().mid(start, end - start);
+  }
+  int characterCount() const override { return static_cast<int>(Field()->text().size()); }
+  QRect characterRect(int offset) const override {
+    const TMaskEdit* f = Field();
+    const QFontMetrics fm = f->fontMetrics();
+    const QString shown = f->text();
+    const int x = f->contentsRect().x() + f->textMargins().left() + 2 +
+                  fm.horizontalAdvance(shown.left(offset));
+    const QRect cell(x, (f->height() - fm.height()) / 2, fm.horizontalAdvance(shown.mid(offset, 1)),
+                     fm.height());
+    return QRect(f->mapToGlobal(cell.topLeft()), cell.size());
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    return Field()->cursorPositionAt(Field()->mapFromGlobal(point));
+  }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int offset, int* start, int* end) const override {
+    *start = *end = offset;
+    return {};
+  }
+
+ private:
+  TMaskEdit* Field() const { return static_cast<TMaskEdit*>(widget()); }
+};
+
+}  // namespace
+
+QAccessibleInterface* TMaskEdit::Accessible(TMaskEdit* field) {
+  return new MaskEditAccessible(field);
+}
+
 void TMaskEdit::ShowModel() {
   const std::string shown = model_.Display();
   const QString text = QString::fromLatin1(shown.data(), static_cast<qsizetype>(shown.size()));
@@ -373,6 +465,13 @@ void TMaskEdit::ShowModel() {
     setCursorPosition(model_.CursorPosition());
   } else {
     setSelection(model_.SelectionAnchor(), model_.CursorPosition() - model_.SelectionAnchor());
+  }
+  // The line edit tells its own cursor, behind the highlighted cell; the
+  // caret is the cell itself.
+  if (CaretPosition() != told_caret_ && QAccessible::isActive()) {
+    told_caret_ = CaretPosition();
+    QAccessibleTextCursorEvent moved(this, told_caret_);
+    QAccessible::updateAccessibility(&moved);
   }
 }
 

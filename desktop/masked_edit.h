@@ -3,7 +3,8 @@
 //
 // The widget keeps no cells and does no parsing of its own. After each key it
 // shows the model: the cells as text, the caret cell as a one-character
-// selection, the end position as a plain cursor. A key that the model rejects
+// selection, the end position as a plain cursor. To a screen reader the caret
+// cell is the caret (see `Accessible`). A key that the model rejects
 // beeps; one that it passes on (Enter or Escape in an unchanged field) goes on
 // to the window.
 //
@@ -21,9 +22,11 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "form/mask_model.h"
 
+class QAccessibleInterface;
 class QEvent;
 class QFocusEvent;
 class QInputMethodEvent;
@@ -40,6 +43,8 @@ class TMaskEdit : public QLineEdit {
   // `dateSeparator` in its separator cells. Throws `Exception` for a mask
   // that the model does not know.
   TMaskEdit(const QString& editMask, char dateSeparator, QWidget* parent = nullptr);
+  // A field showing `model`.
+  explicit TMaskEdit(MaskModel model, QWidget* parent = nullptr);
   ~TMaskEdit() override;
 
   // `font` with its characters spaced one pixel (at the design's text
@@ -52,6 +57,23 @@ class TMaskEdit : public QLineEdit {
 
   // Lays the start text into the cells without validation.
   void SetStartText(std::string_view text);
+
+  // Where the caret stands, as a text cursor between characters: before the
+  // caret cell, or at the end position. A selection of two or more cells is
+  // `CellSelection`: start and end; else both -1.
+  int CaretPosition() const;
+  std::pair<int, int> CellSelection() const;
+
+  // The field as a screen reader reads it: its text, and its caret as a caret
+  // rather than the highlighted cell as a selection.
+  static QAccessibleInterface* Accessible(TMaskEdit* field);
+
+  // The validation that leaving the field runs, for a command that reads
+  // the field while it keeps the focus (Alt+U): a changed field that fails
+  // keeps the focus, shows the caret on its first unfilled required cell,
+  // beeps and shows the error box. Returns whether it passed; a field
+  // without the focus always passes.
+  bool ValidateAsLeaving();
 
  protected:
   bool event(QEvent* event) override;
@@ -90,6 +112,7 @@ class TMaskEdit : public QLineEdit {
   int press_cell_ = 0;       // where the mouse button went down
   bool refocusing_ = false;  // the focus comes back after a failed validation
   bool filtering_ = false;   // watching the window's mouse presses
+  int told_caret_ = -1;      // the caret position last told to screen readers
 };
 
 }  // namespace orvane::win

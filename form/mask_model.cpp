@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace orvane {
 namespace {
@@ -67,6 +68,7 @@ MaskModel::MaskModel(std::string_view edit_mask, char date_separator) : separato
 }
 
 void MaskModel::SetText(std::string_view text) {
+  moved_on_ = false;
   const auto lay = [](Cell& cell, char c) {
     if (cell.kind != CellKind::Separator)
       cell.digit = IsDigit(c) ? c : kUnfilled;
@@ -155,6 +157,11 @@ int MaskModel::CursorPosition() const {
 }
 
 KeyOutcome MaskModel::TypeChar(char32_t c) {
+  // The caret passed a separator cell by itself after the last key: the
+  // separator typed now, as a date is written, is that same move.
+  const bool moved_on = std::exchange(moved_on_, false);
+  if (moved_on && c == AsCodePoint(separator_))
+    return KeyOutcome::Handled;
   if (HasSelection()) {
     // Step 1: whatever the character, the selection is cleared first.
     const int start = SelStart();
@@ -173,7 +180,9 @@ KeyOutcome MaskModel::TypeChar(char32_t c) {
   }
   if (IsDigit(c)) {
     cells_[p].digit = static_cast<char>(c);
-    SetCaret(DigitAtOrAfter(p + 1));
+    const int next = DigitAtOrAfter(p + 1);
+    SetCaret(next);
+    moved_on_ = next < Size() && next > p + 1;
     changed_ = true;
     return KeyOutcome::Handled;
   }
@@ -188,7 +197,79 @@ KeyOutcome MaskModel::TypeChar(char32_t c) {
   return KeyOutcome::Beep;
 }
 
+KeyOutcome MaskModel::Press(Key key, KeyMods mods) {
+  if (mods.alt)
+    return KeyOutcome::PassOn;
+  switch (key) {
+    case Key::Left:
+      return Left(mods.shift);
+    case Key::Right:
+      return Right(mods.shift);
+    case Key::Home:
+      return Home(mods.shift);
+    case Key::End:
+      return End(mods.shift);
+    case Key::Up:
+    case Key::Down:
+      return KeyOutcome::Handled;
+    case Key::Insert:
+      if (mods.ctrl && !mods.shift)
+        return KeyOutcome::Copy;
+      if (mods.shift && !mods.ctrl)
+        return KeyOutcome::Paste;
+      return KeyOutcome::Handled;
+    case Key::Delete:
+      return Delete();
+    case Key::Backspace:
+      return Backspace();
+    case Key::Escape:
+      return Escape();
+    case Key::Enter:
+      return Enter();
+    case Key::Tab:
+      return KeyOutcome::PassOn;
+  }
+  return KeyOutcome::PassOn;
+}
+
+namespace {
+
+std::optional<char32_t> ControlCharacterOf(char32_t c) {
+  if (c >= U'a' && c <= U'z')
+    return c - U'a' + 1;
+  if (c >= U'A' && c <= U'Z')
+    return c - U'A' + 1;
+  return std::nullopt;
+}
+
+}  // namespace
+
+KeyOutcome MaskModel::Type(char32_t c, KeyMods mods) {
+  if (mods.alt)
+    return KeyOutcome::PassOn;
+  if (mods.ctrl) {
+    const std::optional<char32_t> control = ControlCharacterOf(c);
+    return control ? TypeChar(*control) : KeyOutcome::PassOn;
+  }
+  return TypeChar(c);
+}
+
+bool MaskModel::Keeps(Key key, KeyMods mods) const {
+  if (mods.alt || key == Key::Tab)
+    return false;
+  if (key == Key::Enter || key == Key::Escape)
+    return changed_;
+  return true;
+}
+
+bool MaskModel::KeepsChar(char32_t c, KeyMods mods) {
+  if (mods.alt)
+    return false;
+  return !mods.ctrl || ControlCharacterOf(c).has_value();
+}
+
 KeyOutcome MaskModel::Left(bool shift) {
+  moved_on_ = false;
   if (shift) {
     ExtendSelection(true, [](int cursor) { return cursor - 1; });
   } else if (HasSelection()) {
@@ -202,6 +283,7 @@ KeyOutcome MaskModel::Left(bool shift) {
 }
 
 KeyOutcome MaskModel::Right(bool shift) {
+  moved_on_ = false;
   if (shift) {
     ExtendSelection(false, [](int cursor) { return cursor + 1; });
   } else if (HasSelection()) {
@@ -213,6 +295,7 @@ KeyOutcome MaskModel::Right(bool shift) {
 }
 
 KeyOutcome MaskModel::Home(bool shift) {
+  moved_on_ = false;
   if (shift) {
     ExtendSelection(true, [](int) { return 0; });
   } else {
@@ -222,6 +305,7 @@ KeyOutcome MaskModel::Home(bool shift) {
 }
 
 KeyOutcome MaskModel::End(bool shift) {
+  moved_on_ = false;
   if (shift) {
     const int n = Size();
     ExtendSelection(false, [n](int) { return n; });
@@ -232,6 +316,7 @@ KeyOutcome MaskModel::End(bool shift) {
 }
 
 KeyOutcome MaskModel::Delete() {
+  moved_on_ = false;
   if (HasSelection()) {
     ClearDigitCells(SelStart(), SelEnd());
     changed_ = true;
@@ -243,6 +328,7 @@ KeyOutcome MaskModel::Delete() {
 }
 
 KeyOutcome MaskModel::Backspace() {
+  moved_on_ = false;
   if (HasSelection())
     return Delete();
   const int previous = DigitBefore(cursor_);
@@ -255,6 +341,7 @@ KeyOutcome MaskModel::Backspace() {
 }
 
 KeyOutcome MaskModel::Escape() {
+  moved_on_ = false;
   if (!changed_)
     return KeyOutcome::PassOn;
   cells_ = restore_;
@@ -264,6 +351,7 @@ KeyOutcome MaskModel::Escape() {
 }
 
 KeyOutcome MaskModel::Enter() {
+  moved_on_ = false;
   if (!changed_)
     return KeyOutcome::PassOn;
   Validate();
@@ -302,6 +390,7 @@ KeyOutcome MaskModel::Paste(std::u16string_view text) {
 
 template <class NextChar>
 KeyOutcome MaskModel::PasteFrom(NextChar next_char) {
+  moved_on_ = false;
   if (SelLength() == 0)
     return KeyOutcome::Handled;  // nothing highlighted
   const int start = SelStart();
@@ -326,6 +415,7 @@ KeyOutcome MaskModel::PasteFrom(NextChar next_char) {
 }
 
 void MaskModel::FocusIn(FocusReason reason) {
+  moved_on_ = false;
   switch (reason) {
     case FocusReason::Tab:
     case FocusReason::Backtab:
@@ -345,10 +435,12 @@ void MaskModel::FocusIn(FocusReason reason) {
 }
 
 void MaskModel::ClickCell(int cell) {
+  moved_on_ = false;
   SetCaret(std::clamp(cell, 0, Size()));
 }
 
 void MaskModel::SelectCells(int anchor, int cursor) {
+  moved_on_ = false;
   anchor_ = std::clamp(anchor, 0, Size());
   cursor_ = std::clamp(cursor, 0, Size());
   if (!HasSelection())
@@ -356,6 +448,7 @@ void MaskModel::SelectCells(int anchor, int cursor) {
 }
 
 void MaskModel::Validate() {
+  moved_on_ = false;
   if (!changed_)
     return;
   for (int i = 0; i < Size(); ++i) {

@@ -79,6 +79,21 @@ enum class KeyOutcome {
   Handled,  // the field took the key (it may have changed nothing)
   Beep,     // the field rejected the key: the system beeps
   PassOn,   // the field does not use the key: it goes on to the window
+  Copy,     // Ctrl+Insert: the front end puts `CopyText()`, if any, on the clipboard
+  Paste,    // Shift+Insert: the front end hands the clipboard's text to `Paste`
+};
+
+// The keys other than characters that a field is given. A front end
+// translates its own key events into these and `KeyMods`; the field decides
+// what each does.
+enum class Key { Left, Right, Up, Down, Home, End, Insert, Delete, Backspace, Escape, Enter, Tab };
+
+// The modifiers held with a key. `alt` stands for Alt and for Super (Meta):
+// a key with either held is a shortcut of the window, never the field's.
+struct KeyMods {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
 };
 
 // How the field received the focus.
@@ -178,7 +193,11 @@ class MaskModel {
   //      digit cell or to the end position;
   //   3. on a digit cell the date separator moves the caret to the first cell
   //      after the next separator cell and writes nothing; with no separator
-  //      cell to the right it is rejected;
+  //      cell to the right it is rejected. When the key before was a digit
+  //      that filled the last cell of its group, so that the caret passed
+  //      the separator cell by itself, the separator is that same move: it is
+  //      absorbed, and the caret stays (a date typed as it is written,
+  //      "12/25/1990", lands in its groups);
   //   4. on a digit cell anything else is rejected: Beep;
   //   5. on a separator cell any character moves the caret to the next digit
   //      cell and is entered nowhere; at the end position it is ignored.
@@ -186,7 +205,33 @@ class MaskModel {
   //   TypeChar(U'1');  // Handled, "1_/__/____", caret on cell 1
   //   TypeChar(U'x');  // Beep, nothing changes
   //   TypeChar(U'/');  // Handled, caret on cell 3
+  //   TypeChar(U'2');  // Handled, "1_/2_/____", caret on cell 4
+  //   TypeChar(U'5');  // Handled, "1_/25/____", caret on cell 6
+  //   TypeChar(U'/');  // Handled, absorbed: the caret stays on cell 6
   KeyOutcome TypeChar(char32_t c);
+
+  // A key with its modifiers, as a front end receives it:
+  //   - with Alt (or Super) held, and Tab in any case: PassOn;
+  //   - Left, Right, Home, End: as below, Shift selecting;
+  //   - Up and Down: Handled, nothing happens (and nothing in the window);
+  //   - Delete (Shift+Delete too: there is no cut), Backspace: as below;
+  //   - Insert: Ctrl+Insert gives Copy, Shift+Insert gives Paste, plain
+  //     Insert nothing (the field always overwrites);
+  //   - Escape, Enter: as below (Enter may throw `EDBEditError`).
+  KeyOutcome Press(Key key, KeyMods mods);
+
+  // A key that types the character `c`. With Alt (or Super) held: PassOn.
+  // With Ctrl held a letter types its control character (Ctrl+C is U+0003),
+  // which the field rejects, so Ctrl+C, Ctrl+V and Ctrl+X are no clipboard
+  // commands; Ctrl with anything else is PassOn. Otherwise `TypeChar`.
+  KeyOutcome Type(char32_t c, KeyMods mods);
+
+  // Whether the field uses `key` itself, so that it is no shortcut of the
+  // window: Enter and Escape only while the field is changed; Tab and
+  // anything with Alt never; the rest always.
+  bool Keeps(Key key, KeyMods mods) const;
+  // The same for a key that types `c`.
+  static bool KeepsChar(char32_t c, KeyMods mods);
 
   // Left and Right move the caret to the previous or next digit cell, passing
   // over separator cells; Left on the first digit cell stays, Right on the
@@ -310,6 +355,8 @@ class MaskModel {
   int anchor_ = 0;  // with cursor_: a selection, or both the caret position
   int cursor_ = 0;
   bool changed_ = false;
+  // The last key was a digit after which the caret passed a separator cell.
+  bool moved_on_ = false;
 };
 
 }  // namespace orvane

@@ -20,6 +20,8 @@
 //   T t O m o  the focus comes by Tab, Shift+Tab, the window, a mouse click
 //        (then a click on the cell of the next byte), or back after a failed
 //        validation
+//   K k  a named key (K: the next byte names it) or a typed byte (k: the next
+//        byte), with the modifiers of the byte after (1 Shift, 2 Ctrl, 4 Alt)
 //   Z    lay in the next n bytes as a start text (n the next byte)
 //   w    go to the next field
 //
@@ -31,8 +33,8 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/fuzz_check.h"
 #include "form/mask_model.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
@@ -344,6 +346,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (length > 0)
           FUZZ_CHECK(m.Changed(), step);
         else
+          FUZZ_CHECK(m.Display() == before, step);
+        break;
+      }
+      case 'K':
+      case 'k': {
+        // A key with modifiers as a front end hands it over: a named key
+        // (K) or a typed byte (k); with Alt held it is the window's.
+        const std::uint8_t which = steps.Byte();
+        const std::uint8_t bits = steps.Byte();
+        const orvane::KeyMods mods{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
+        KeyOutcome outcome = KeyOutcome::Handled;
+        try {
+          outcome =
+              op == 'K' ? m.Press(static_cast<orvane::Key>(which % 12), mods) : m.Type(which, mods);
+        } catch (const orvane::EDBEditError&) {
+          FUZZ_CHECK(op == 'K' && which % 12 == static_cast<int>(orvane::Key::Enter), step);
+        }
+        if (mods.alt)
+          FUZZ_CHECK(outcome == KeyOutcome::PassOn && m.Display() == before, step);
+        if (outcome == KeyOutcome::Copy || outcome == KeyOutcome::Paste ||
+            outcome == KeyOutcome::PassOn)
           FUZZ_CHECK(m.Display() == before, step);
         break;
       }

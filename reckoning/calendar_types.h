@@ -1,5 +1,5 @@
-// The two value types that pass between the Update command and the reckoning
-// core.
+// The two value types that pass between the reckoning core and its callers:
+// the Update command and the family-tree reckoning (gedcom/).
 #pragma once
 
 #include <compare>
@@ -8,8 +8,9 @@
 namespace orvane {
 
 // A calendar date as three signed 16-bit numbers. Made from a decoded date by
-// the Update command; a triple returned by the reckoning core need not be a
-// real date (see `EncodeDate`, which decides that).
+// the Update command, or from a tree's written date; a triple returned by the
+// reckoning core need not be a real date (see `TryEncodeDate` in
+// conversions.h, which decides that).
 struct CalendarDate {
   std::int16_t year = 0;
   std::int16_t month = 0;  // [1, 12] for a real date

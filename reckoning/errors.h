@@ -4,8 +4,9 @@
 // the text it went wrong on. Nothing is formatted while reckoning; the
 // message the user is shown is built from the one table below only when an
 // error is reported, so a failing row of a batch costs no more than a
-// succeeding one. The window and the single form turn an error into an
-// `EConvertError` with the same message (`ThrowIfFailed`).
+// succeeding one. orvane-calc and the page write the message of an error
+// (`MessageOf`); the window raises it at its event handlers as an
+// `EConvertError` with the same message (`ThrowConversionError`).
 #pragma once
 
 #include <array>

@@ -1,8 +1,8 @@
-// The exceptions of the window and the single form: they carry the message
-// text the user is shown. The conversions and the Update command return
-// their errors as values (reckoning/errors.h); where an error must leave an
-// event handler, `ThrowConversionError` turns it into an EConvertError with
-// the same message. An exception that leaves an event handler ends that
+// The exceptions of the window and of the conversions' throwing forms: they
+// carry the message text the user is shown. The conversions and the Update
+// command return their errors as values (reckoning/errors.h); where an error
+// must leave an event handler, `ThrowConversionError` turns it into an
+// EConvertError with the same message. An exception that leaves an event handler ends that
 // handler only and is shown in the error box, its message with a full stop
 // appended.
 #pragma once

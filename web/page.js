@@ -12,9 +12,21 @@
   const $ = (id) => document.getElementById(id);
 
   // The core's numbers (web/page_core.cpp, web/page_fields.h).
-  const OUTCOME = { handled: 0, beep: 1, passOn: 2, error: 3 };
-  const KEY = { left: 0, right: 1, home: 2, end: 3, delete: 4, backspace: 5, escape: 6, enter: 7 };
+  const OUTCOME = { handled: 0, beep: 1, passOn: 2, error: 3, copy: 4, paste: 5 };
+  // The keys of a field other than characters (form/mask_model.h, Key), by
+  // the browser's names.
+  const KEY = {
+    ArrowLeft: 0, ArrowRight: 1, ArrowUp: 2, ArrowDown: 3, Home: 4, End: 5,
+    Insert: 6, Delete: 7, Backspace: 8, Escape: 9, Enter: 10, Tab: 11,
+  };
+  // The keys between controls (form/form.h, WindowKey) and their routes.
+  const WINDOW_KEY = { tab: 0, backtab: 1, enter: 2, altU: 3, ArrowLeft: 4, ArrowRight: 5, ArrowUp: 6, ArrowDown: 7, Escape: 8 };
+  const ACTION = { none: 0, focus: 1, update: 2, about: 3, close: 4 };
   const REASON = { tab: 0, backtab: 1, other: 2, mouse: 3, restored: 4 };
+  const FOCUS_BY = [REASON.tab, REASON.backtab, REASON.tab];
+  const VALIDATE_FIRST = 64;
+  // The modifiers held, as the core takes them.
+  const modsOf = (e) => (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey || e.metaKey ? 4 : 0);
   const DONE = { set: 1, selected: 2, copied: 4, failed: 8 };
   const FIELD_IDS = ["Birth", "Event", "Years", "Months", "Days"];
 
@@ -42,6 +54,8 @@
   // The beep of a rejected key: a short tone, made here, nothing fetched.
   let audio = null;
   function beep() {
+    // At most one beep in 100 ms, however many keys are rejected.
+    if (core._orvane_beep_due(performance.now()) !== 1) return;
     try {
       audio ??= new AudioContext();
       const tone = audio.createOscillator();
@@ -77,8 +91,11 @@
       this.pressCell = 0;
       this.dragging = false;
       this.pasteKey = false;
+      this.composing = false;
       element.addEventListener("keydown", (e) => this.keydown(e));
       element.addEventListener("beforeinput", (e) => this.beforeinput(e));
+      element.addEventListener("compositionstart", () => (this.composing = true));
+      element.addEventListener("compositionend", (e) => this.compositionend(e));
       element.addEventListener("paste", (e) => this.paste(e));
       element.addEventListener("copy", (e) => this.copy(e));
       element.addEventListener("cut", (e) => e.preventDefault());
@@ -87,7 +104,9 @@
       element.addEventListener("dblclick", (e) => e.preventDefault());
       element.addEventListener("contextmenu", (e) => e.preventDefault());
       for (const type of ["dragstart", "dragover"]) element.addEventListener(type, (e) => e.preventDefault());
-      element.addEventListener("select", () => this.show());
+      element.addEventListener("select", () => {
+        if (!this.composing) this.show();
+      });
     }
 
     changed() {
@@ -126,13 +145,6 @@
       return outcome !== OUTCOME.passOn;
     }
 
-    key(key, shift = false) {
-      return core._orvane_field_key(this.index, key, shift ? 1 : 0);
-    }
-    type(codePoint) {
-      return core._orvane_field_type(this.index, codePoint);
-    }
-
     // Validation before the focus leaves: whether the focus may go.
     mayLeave() {
       if (core._orvane_field_validate(this.index) === 1) return true;
@@ -140,70 +152,26 @@
       return false;
     }
 
-    // Enter: validates a changed field and goes no further; from an unchanged
-    // field it goes on to the window.
-    enter() {
-      return this.finish(this.key(KEY.enter));
-    }
-
+    // A key goes to the field's model with its modifiers; what the model does
+    // not use goes on to the window.
     keydown(e) {
-      if (e.isComposing || e.altKey || e.metaKey) return;
-      const shift = e.shiftKey;
-      const ctrl = e.ctrlKey;
+      if (e.isComposing) return;
+      const mods = modsOf(e);
       let outcome;
-      switch (e.key) {
-        case "Tab":
-        case "Enter":
-          return; // the window's
-        case "Escape":
-          outcome = this.key(KEY.escape);
-          if (outcome === OUTCOME.passOn) return;
-          break;
-        case "ArrowLeft":
-          outcome = this.key(KEY.left, shift);
-          break;
-        case "ArrowRight":
-          outcome = this.key(KEY.right, shift);
-          break;
-        case "Home":
-          outcome = this.key(KEY.home, shift);
-          break;
-        case "End":
-          outcome = this.key(KEY.end, shift);
-          break;
-        case "ArrowUp":
-        case "ArrowDown":
-          e.preventDefault();
-          return;
-        case "Delete":
-          outcome = this.key(KEY.delete); // Shift+Delete too: no cut
-          break;
-        case "Backspace":
-          outcome = this.key(KEY.backspace);
-          break;
-        case "Insert":
-          // Ctrl+Insert copies and Shift+Insert pastes through the browser's
-          // own copy and paste events; plain Insert does nothing: the field
-          // always overwrites.
-          if (ctrl !== shift) {
-            this.pasteKey = shift;
-            return;
-          }
-          e.preventDefault();
-          return;
-        default: {
-          if (ctrl) {
-            // Ctrl+letter types its control character (Ctrl+C is U+0003),
-            // which the field rejects: no clipboard commands.
-            const letter = /^[a-z]$/i.test(e.key) ? e.key.toUpperCase() : /^Key[A-Z]$/.test(e.code) ? e.code[3] : "";
-            if (!letter) return;
-            outcome = this.type(letter.charCodeAt(0) - 64);
-            break;
-          }
-          const chars = [...e.key];
-          if (chars.length !== 1) return; // no character: F-keys, "Unidentified"
-          outcome = this.type(chars[0].codePointAt(0));
-        }
+      if (Object.hasOwn(KEY, e.key)) {
+        outcome = core._orvane_field_press(this.index, KEY[e.key], mods);
+      } else {
+        // With Ctrl held a letter key is its letter, whatever the layout
+        // gives as its key.
+        const chars = e.ctrlKey && /^Key[A-Z]$/.test(e.code) && !/^[a-z]$/i.test(e.key) ? [e.code[3]] : [...e.key];
+        if (chars.length !== 1) return; // no character: F-keys, "Unidentified"
+        outcome = core._orvane_field_type(this.index, chars[0].codePointAt(0), mods);
+      }
+      if (outcome === OUTCOME.passOn) return;
+      if (outcome === OUTCOME.copy || outcome === OUTCOME.paste) {
+        // Through the browser's own copy and paste events.
+        this.pasteKey = outcome === OUTCOME.paste;
+        return;
       }
       e.preventDefault();
       this.finish(outcome);
@@ -213,16 +181,28 @@
     // an input method): each character typed, deletions as their keys; the
     // browser itself never edits the field.
     beforeinput(e) {
+      // An input method's composition runs undisturbed; what it gives at its
+      // end is typed then (compositionend).
+      if (e.isComposing || e.inputType === "insertCompositionText") return;
       e.preventDefault();
       if (e.inputType === "insertText" && e.data) {
-        for (const c of e.data) this.finish(this.type(c.codePointAt(0)));
+        for (const c of e.data) this.finish(core._orvane_field_type(this.index, c.codePointAt(0), 0));
       } else if (e.inputType === "deleteContentBackward") {
-        this.finish(this.key(KEY.backspace));
+        this.finish(core._orvane_field_press(this.index, KEY.Backspace, 0));
       } else if (e.inputType === "deleteContentForward") {
-        this.finish(this.key(KEY.delete));
+        this.finish(core._orvane_field_press(this.index, KEY.Delete, 0));
       } else {
         this.show();
       }
+    }
+
+    // The characters an input method composed, typed one by one into the
+    // cells the field showed before the composition.
+    compositionend(e) {
+      this.composing = false;
+      this.show();
+      for (const c of e.data ?? "") this.finish(core._orvane_field_type(this.index, c.codePointAt(0), 0));
+      this.show();
     }
 
     paste(e) {
@@ -302,33 +282,42 @@
   const fieldOf = (element) => fields.find((f) => f.element === element) ?? null;
 
   // ---------------------------------------------------------------------
-  // The window: tab order, Enter, Alt+U, arrows on buttons.
+  // The window's controls in the form's tab order (the page has no Close
+  // button), then the page's own; the form routes the keys between them.
   const tabOrder = () =>
     ["Birth", "Event", "Years", "Months", "Days", "BitBtn1", "RBage", "RbBirth", "RBEvent", "AutoCopy", "Answer", "Button1",
-     "BatchInput", "BatchResult"].map($);
+     null, "BatchInput", "BatchResult"].map((id) => (id ? $(id) : null));
   const windowControl = (element) => element && $("OrvaneFm").contains(element);
-  const focusable = (element) => !element.hidden && !element.disabled && element.getClientRects().length > 0;
-  // A radio button is a tab stop only while it is checked.
-  const isTabStop = (element) => focusable(element) && (element.type !== "radio" || element.checked);
+  const focusable = (element) => !!element && !element.hidden && !element.disabled && element.getClientRects().length > 0;
 
-  function moveFocus(from, forward, stopsOnly, reason) {
+  // The route of a window key from `from` (a packed form::Route).
+  function route(from, key, modified) {
     const order = tabOrder();
-    const n = order.length;
-    let i = order.indexOf(from);
-    if (i < 0) i = forward ? n - 1 : 0;
-    for (let step = 1; step <= n; ++step) {
-      const next = order[(((i + (forward ? step : -step)) % n) + n) % n];
-      if (stopsOnly ? isTabStop(next) : focusable(next)) {
-        focusWith(next, reason);
-        return;
-      }
-    }
+    let present = 0;
+    order.forEach((element, i) => {
+      if (focusable(element)) present |= 1 << i;
+    });
+    return core._orvane_route(from ? order.indexOf(from) : -1, key, modified ? 1 : 0, checkedMode(), present, order.length);
   }
 
-  function tab(from, forward) {
-    const field = fieldOf(from);
-    if (field && !field.mayLeave()) return;
-    moveFocus(from, forward, true, forward ? REASON.tab : REASON.backtab);
+  // Follows a route from the control `from`: a move of the focus away from a
+  // field validates it first, and stays when that fails.
+  function follow(packed, from) {
+    switch (packed & 15) {
+      case ACTION.focus: {
+        const field = fieldOf(from);
+        if (packed & VALIDATE_FIRST && field && !field.mayLeave()) return;
+        focusWith(tabOrder()[packed >> 8], FOCUS_BY[(packed >> 4) & 3]);
+        return;
+      }
+      case ACTION.update:
+        BitBtn1Click();
+        return;
+      case ACTION.about:
+        Button1Click();
+        return;
+      default:
+    }
   }
 
   function checkedMode() {
@@ -340,6 +329,10 @@
 
   // Update: the core's command on the page's fields.
   function BitBtn1Click() {
+    // Pressed while a changed field keeps the focus (Alt+U): the form has
+    // that field validated first, as leaving it would validate it.
+    const focusedField = fieldOf(document.activeElement);
+    if (route(document.activeElement, WINDOW_KEY.altU, false) & VALIDATE_FIRST && focusedField && !focusedField.mayLeave()) return;
     const answer = $("Answer");
     const done = core._orvane_update(checkedMode(), $("AutoCopy").checked ? 1 : 0);
     if (done & DONE.failed) {
@@ -349,9 +342,17 @@
     if (done & DONE.set) {
       const text = coreText(core._orvane_answer());
       if (answer.value !== text) answer.value = text;
+      say(text);
     }
     if (done & DONE.selected) answer.select();
     if (done & DONE.copied) copyAnswer(answer.value.substring(answer.selectionStart, answer.selectionEnd));
+  }
+
+  // The answer told by the polite live region; the same answer again is
+  // told again.
+  function say(text) {
+    const said = $("AnswerSaid");
+    said.textContent = said.textContent === text ? `${text}\u00a0` : text;
   }
 
   function copyAnswer(text) {
@@ -454,7 +455,9 @@
   let swallowClick = false;
 
   function onKeydown(e) {
-    if ($("ErrorBox").open) return; // the box's own: OK by Enter or Space, Escape
+    // The error box's own keys (OK by Enter or Space, Escape); a key that a
+    // field used.
+    if ($("ErrorBox").open || e.defaultPrevented) return;
     const target = document.activeElement;
     const about = $("AboutBox");
     if (about.open && about.contains(target)) {
@@ -465,37 +468,26 @@
       }
       return;
     }
-    const plain = !e.shiftKey && !e.ctrlKey && !e.altKey && !e.metaKey;
-    if (e.key === "Tab" && !e.ctrlKey && !e.altKey && !e.metaKey) {
-      e.preventDefault();
-      tab(target, !e.shiftKey);
+    const modified = e.shiftKey || e.ctrlKey || e.altKey || e.metaKey;
+    let key = null;
+    if (e.key === "Tab" && !e.ctrlKey && !e.altKey && !e.metaKey) key = e.shiftKey ? WINDOW_KEY.backtab : WINDOW_KEY.tab;
+    else if (e.altKey && !e.ctrlKey && !e.metaKey && (e.code === "KeyU" || e.key === "u" || e.key === "U")) key = WINDOW_KEY.altU;
+    else if (e.key === "Enter" && !e.isComposing) key = WINDOW_KEY.enter;
+    else if (Object.hasOwn(WINDOW_KEY, e.key)) key = WINDOW_KEY[e.key];
+    if (key === null) return;
+    const inOrder = tabOrder().includes(target);
+    const tab = key === WINDOW_KEY.tab || key === WINDOW_KEY.backtab;
+    // Other controls of the page keep their keys, but for Tab and Alt+U.
+    if (!inOrder && target !== document.body && target !== null && !tab && key !== WINDOW_KEY.altU) return;
+    const packed = route(inOrder ? target : null, key, modified);
+    if ((packed & 15) === ACTION.none) {
+      // Tab stays with the page; Enter on the window's controls presses
+      // nothing; the arrows are the control's own.
+      if (tab || (key === WINDOW_KEY.enter && windowControl(target))) e.preventDefault();
       return;
     }
-    if (e.altKey && !e.ctrlKey && !e.metaKey && (e.code === "KeyU" || e.key === "u" || e.key === "U")) {
-      e.preventDefault();
-      BitBtn1Click();
-      return;
-    }
-    if (e.key === "Enter" && plain && !e.isComposing) {
-      if (!windowControl(target) && target !== document.body && target !== null) return; // the batch's controls
-      e.preventDefault();
-      const field = fieldOf(target);
-      if (field) {
-        if (!field.enter()) BitBtn1Click();
-      } else if (target === $("Button1")) {
-        Button1Click();
-      } else {
-        BitBtn1Click();
-      }
-      return;
-    }
-    // Arrows on a radio button, the check box or a push button move the
-    // focus along the tab order, stop or not, and check nothing.
-    const arrow = { ArrowRight: true, ArrowDown: true, ArrowLeft: false, ArrowUp: false }[e.key];
-    if (arrow !== undefined && plain && windowControl(target) && (target.type === "radio" || target.type === "checkbox" || target.tagName === "BUTTON")) {
-      e.preventDefault();
-      moveFocus(target, arrow, false, REASON.tab);
-    }
+    e.preventDefault();
+    follow(packed, target);
   }
 
   // A press that would move the focus from a changed field to another
@@ -669,6 +661,13 @@
       return;
     }
     regionalKeys = coreText(core._orvane_regional_keys()).split("\x1f");
+    // The order of a date's parts in words, beside the date fields and as
+    // their tooltip.
+    const order = coreText(core._orvane_date_order_words());
+    for (const id of ["Birth", "Event"]) {
+      $(`${id}Order`).textContent = order;
+      $(id).title = order;
+    }
     fields = FIELD_IDS.map((id, index) => new MaskedField(index, $(id)));
     document.addEventListener("mousemove", (e) => {
       for (const f of fields) f.drag(e);

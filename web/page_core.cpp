@@ -13,6 +13,7 @@
 #include <emscripten.h>
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -30,13 +31,14 @@
 #include "cli/batch.h"
 #include "cli/calc_cli.h"
 #include "cli/csv.h"
+#include "form/form.h"
+#include "form/mask_model.h"
 #include "reckoning/clock.h"
 #include "reckoning/errors.h"
 #include "reckoning/exceptions.h"
 #include "reckoning/regional_settings.h"
 #include "reckoning/update_command.h"
 #include "web/page_fields.h"
-#include "form/mask_model.h"
 
 namespace orvane::web {
 namespace {
@@ -64,7 +66,7 @@ MaskModel* Field(int index) {
 }
 
 // What became of a key, as the script reads it.
-enum Outcome : int { kHandled = 0, kBeep = 1, kPassOn = 2, kError = 3 };
+enum Outcome : int { kHandled = 0, kBeep = 1, kPassOn = 2, kError = 3, kCopy = 4, kPaste = 5 };
 
 int OutcomeOf(KeyOutcome outcome) {
   switch (outcome) {
@@ -74,9 +76,20 @@ int OutcomeOf(KeyOutcome outcome) {
       return kBeep;
     case KeyOutcome::PassOn:
       return kPassOn;
+    case KeyOutcome::Copy:
+      return kCopy;
+    case KeyOutcome::Paste:
+      return kPaste;
   }
   return kHandled;
 }
+
+// The modifiers as the script hands them: 1 Shift, 2 Ctrl, 4 Alt or Meta.
+KeyMods ModsOf(int bits) {
+  return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
+}
+
+form::Mode ModeOfButton(int mode);
 
 // Runs a key on a field; an error it raises becomes `message`.
 template <class Key>
@@ -93,7 +106,7 @@ int RunKey(int index, Key key) {
 }
 
 // The mode of the Update command for the checked mode button.
-UpdateMode ModeOf(int mode) {
+form::Mode ModeOfButton(int mode) {
   switch (mode) {
     case kModeAge:
       return UpdateMode::kAge;
@@ -290,36 +303,61 @@ EMSCRIPTEN_KEEPALIVE void orvane_field_set_text(int f, const char* text) {
     m->SetText(text);
 }
 
-// Keys: the outcomes of `Outcome`.
-EMSCRIPTEN_KEEPALIVE int orvane_field_type(int f, std::uint32_t code_point) {
-  return RunKey(f, [&](MaskModel& m) { return m.TypeChar(static_cast<char32_t>(code_point)); });
+// Keys: the outcomes of `Outcome`. A character typed, with the modifiers
+// held (Ctrl+letter is given as the letter).
+EMSCRIPTEN_KEEPALIVE int orvane_field_type(int f, std::uint32_t code_point, int mods) {
+  return RunKey(
+      f, [&](MaskModel& m) { return m.Type(static_cast<char32_t>(code_point), ModsOf(mods)); });
 }
 
-enum Key : int { kLeft, kRight, kHome, kEnd, kDelete, kBackspace, kEscape, kEnter };
+// Any other key, numbered as `Key` (0 Left, 1 Right, 2 Up, 3 Down, 4 Home,
+// 5 End, 6 Insert, 7 Delete, 8 Backspace, 9 Escape, 10 Enter, 11 Tab).
+EMSCRIPTEN_KEEPALIVE int orvane_field_press(int f, int key, int mods) {
+  if (key < 0 || key > static_cast<int>(Key::Tab))
+    return kPassOn;
+  return RunKey(f, [&](MaskModel& m) { return m.Press(static_cast<Key>(key), ModsOf(mods)); });
+}
 
-EMSCRIPTEN_KEEPALIVE int orvane_field_key(int f, int key, int shift) {
-  return RunKey(f, [&](MaskModel& m) {
-    switch (key) {
-      case kLeft:
-        return m.Left(shift != 0);
-      case kRight:
-        return m.Right(shift != 0);
-      case kHome:
-        return m.Home(shift != 0);
-      case kEnd:
-        return m.End(shift != 0);
-      case kDelete:
-        return m.Delete();
-      case kBackspace:
-        return m.Backspace();
-      case kEscape:
-        return m.Escape();
-      case kEnter:
-        return m.Enter();
-      default:
-        return KeyOutcome::PassOn;
-    }
-  });
+// Where a key goes between the controls: `from` is the focused position in
+// the page's tab order (the form's controls, then the page's own; -1 for
+// none), `key` a `form::WindowKey` (0 Tab, 1 Shift+Tab, 2 Enter, 3 Alt+U,
+// 4 Left, 5 Right, 6 Up, 7 Down, 8 Escape), `present` one bit a position
+// that is there and can take the focus. Returns the route packed: the action
+// (0 none, 1 focus, 2 Update, 3 About, 4 Close) in bits 0 to 3, how the focus
+// comes (0 Tab, 1 Shift+Tab, 2 an arrow) in bits 4 and 5, 64 when the
+// focused field validates first, and the position to focus from bit 8 on.
+EMSCRIPTEN_KEEPALIVE int orvane_route(int from, int key, int modified, int mode,
+                                      std::uint32_t present, int count) {
+  if (key < 0 || key > static_cast<int>(form::WindowKey::Escape) || count < 0 || count > 32)
+    return 0;
+  std::vector<bool> there(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i)
+    there[static_cast<std::size_t>(i)] = ((present >> i) & 1U) != 0;
+  std::optional<std::size_t> at;
+  if (from >= 0)
+    at = static_cast<std::size_t>(from);
+  const form::Route r = form::RouteKey(at, static_cast<form::WindowKey>(key), modified != 0,
+                                       ModeOfButton(mode), there);
+  return static_cast<int>(r.action) | (static_cast<int>(r.by) << 4) | (r.validate_first ? 64 : 0) |
+         (static_cast<int>(r.focus) << 8);
+}
+
+// Whether a rejected key's beep at `now_ms` (the page's clock, in
+// milliseconds) sounds: at most one in 100 ms.
+EMSCRIPTEN_KEEPALIVE int orvane_beep_due(double now_ms) {
+  static form::BeepLimiter beeps;
+  const auto now = std::chrono::steady_clock::time_point(
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+          std::chrono::duration<double, std::milli>(now_ms)));
+  return beeps.Sound(now) ? 1 : 0;
+}
+
+// The order of a date's groups in words ("month/day/year"), for the date
+// fields' description and help text.
+EMSCRIPTEN_KEEPALIVE const char* orvane_date_order_words() {
+  if (!page)
+    return Return("");
+  return Return(form::DateOrderWords(page->settings));
 }
 
 // Shift+Insert with `size` UTF-16 code units of clipboard text at `text`.
@@ -372,24 +410,21 @@ std::string update_answer;
 EMSCRIPTEN_KEEPALIVE int orvane_update(int mode, int auto_copy) {
   if (!page)
     return kUpdateFailed;
-  const auto text = [](FieldIndex i) { return page->fields[static_cast<std::size_t>(i)].Text(); };
-  const std::string birth = text(kBirth), event = text(kEvent), years = text(kYears),
-                    months = text(kMonths), days = text(kDays);
-  const UpdateOutcome outcome = RunUpdateCommand(ModeOf(mode), {birth, event, years, months, days},
-                                                 page->settings, SystemClock());
-  // An error ends the command: the answer keeps its text, nothing is copied.
-  if (!outcome.ok()) {
-    message = MessageOf(*outcome.error) + ".";
+  std::array<std::string, form::kFieldCount> texts;
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    texts[i] = page->fields[i].Text();
+  const form::UpdateEffect effect =
+      form::RunUpdate(ModeOfButton(mode), texts, auto_copy != 0, page->settings, SystemClock());
+  if (effect.error) {
+    message = MessageOf(*effect.error) + ".";
     return kUpdateFailed;
   }
   int done = 0;
-  if (outcome.result.kind != UpdateResult::Kind::None) {
-    update_answer = AnswerText(outcome.result);
+  if (effect.answer) {
+    update_answer = *effect.answer;
     done |= kAnswerSet;
   }
-  // Auto Copy, as the window does it: the whole answer selected and copied,
-  // whatever it holds.
-  if (auto_copy != 0)
+  if (effect.select_and_copy)
     done |= kAnswerSelected | kAnswerCopied;
   return done;
 }

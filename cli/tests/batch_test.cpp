@@ -117,10 +117,10 @@ TEST(Batch, FieldsFromColumnsByNameOrByOption) {
            {},
            "mode,event\nage,01/05/2000\n",
            "mode,event,answer,error\nage,01/05/2000,,'  /  /    ' is not a valid date.\n"},
-          {"a blank date cell too, with the separator in force",
+          {"a blank date cell too, with the separator in force, year first as the window",
            {"age", "--date-separator", "-", "--short-date-format", "yyyy-mm-dd"},
            "birth,event\n1950-03-15,\n",
-           "birth,event,answer,error\n1950-03-15,,,'  -  -    ' is not a valid date.\n"},
+           "birth,event,answer,error\n1950-03-15,,,'    -  -  ' is not a valid date.\n"},
       },
       kConversionError);
 }

@@ -62,6 +62,9 @@ TEST(OrvaneCalc, ConversionErrorsOnStandardError) {
       // The empty date field shows the separator in force.
       {{"age"}, {".", "d.m.yyyy"}, "'  .  .    ' is not a valid date.\n"},
       {{"age", "--date-separator", "-"}, {}, "'  -  -    ' is not a valid date.\n"},
+      // Year first, the year cells come first, as in the window's field.
+      {{"age"}, {"-", "yyyy-m-d"}, "'    -  -  ' is not a valid date.\n"},
+      {{"age", "--short-date-format", "yyyy/mm/dd"}, {}, "'    /  /  ' is not a valid date.\n"},
       {{"birth", "--event", "03/31/2000", "--months", "1"},
        {},
        "Invalid argument to date encode.\n"},

@@ -13,6 +13,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 look, outdir, scale = sys.argv[1], sys.argv[2], float(sys.argv[3])
 failures = []
@@ -119,6 +120,103 @@ def check_window(title, expected, framing, readable, picture):
         if likeness < 0.8:
             fail(f"{title}: {role} {name!r} is not legible: read {read.strip()!r}")
 
+
+def check_first_showing(title):
+    """The window as it first shows: inside the screen, every control inside it."""
+    w = window(title)
+    frame = extents(w)
+    screen = [int(v) for v in subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True,
+                                             text=True).stdout.split()]
+    shown = [round(v * scale) for v in frame]
+    if shown[0] < 0 or shown[1] < 0 or shown[0] + shown[2] > screen[0] or \
+            shown[1] + shown[3] > screen[1]:
+        fail(f"{title}: the window {shown} lies partly off the screen {screen}")
+    for c in leaves(w, []):
+        if c.getRoleName() == "scroll bar" and c.getState().contains(pyatspi.STATE_SHOWING):
+            fail(f"{title}: opens with a scroll bar")
+        elif not inside(extents(c), frame):
+            fail(f"{title}: {c.getRoleName()} {c.name!r} {extents(c)} is not inside the window "
+                 f"{frame} as it opens")
+
+
+def check_accessibility(title):
+    """What a screen reader reads of the main window, and hears after Update."""
+    w = window(title)
+    if w.getRoleName() != "frame":
+        fail(f"{title}: the main window is a {w.getRoleName()!r}, not a frame")
+    controls = {c.name: c for c in leaves(w, [])}
+    for name in ("Date of birth", "Date of event"):
+        c = controls.get(name)
+        if c is None or c.description != "month/day/year":
+            fail(f"{title}: {name!r} is not described by its order: "
+                 f"{c.description if c else None!r}")
+    for name in ("Age at Event", "Birth Date", "Event Date"):
+        c = [x for x in leaves(w, []) if x.name == name and x.getRoleName() == "radio button"]
+        parent = c[0].parent if c else None
+        if parent is None or parent.name != "Calculate" or parent.getRoleName() != "panel":
+            fail(f"{title}: the mode button {name!r} is not in the panel 'Calculate'")
+    # The caret of a masked field is a caret, not a selection of one cell.
+    carets = []
+
+    def moved(event):
+        if event.source is not None and event.source.name == "Date of birth":
+            carets.append(event.detail1)
+
+    pyatspi.Registry.registerEventListener(moved, "object:text-caret-moved")
+    subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Orvane 1\\.0b$",
+                    "windowfocus", "--sync"], check=True, capture_output=True)
+    time.sleep(0.3)
+    birth = controls["Date of birth"].queryText()
+    if birth.getNSelections() != 1:
+        fail(f"{title}: Date of birth, focused by the window, shows no selection")
+    subprocess.run(["xdotool", "key", "Home", "Right", "Right"], check=True)
+    context = GLib.MainContext.default()
+    for _ in range(300):
+        if carets and carets[-1] == 3:
+            break
+        context.iteration(False)
+        time.sleep(0.01)
+    pyatspi.Registry.deregisterEventListener(moved, "object:text-caret-moved")
+    if (birth.caretOffset, birth.getNSelections()) != (3, 0) or not carets or carets[-1] != 3:
+        fail(f"{title}: the caret of Date of birth: offset {birth.caretOffset}, "
+             f"{birth.getNSelections()} selections, moves told {carets}")
+    subprocess.run(["xdotool", "key", "Home"], check=True)
+
+    # The answer of an Update pressed with Alt+U in a date field is told to a
+    # listener as a screen reader listens, though the answer box has no focus.
+    heard = []
+
+    def listen(event):
+        if event.source is not None and event.source.name == "Answer":
+            heard.append(event.source.description)
+
+    pyatspi.Registry.registerEventListener(listen, "object:property-change:accessible-description")
+    subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Orvane 1\\.0b$",
+                    "windowfocus", "--sync"], check=True, capture_output=True)
+    time.sleep(0.3)
+    # Dates typed as they are written, separators and all.
+    subprocess.run(["xdotool", "type", "--delay", "30", "03/15/1950"], check=True)
+    subprocess.run(["xdotool", "key", "Tab"], check=True)
+    subprocess.run(["xdotool", "type", "--delay", "30", "03/15/1990"], check=True)
+    controls["Age at Event"].queryAction().doAction(0)
+    subprocess.run(["xdotool", "key", "alt+u"], check=True)
+    for _ in range(500):
+        if heard:
+            break
+        context.iteration(False)
+        time.sleep(0.01)
+    pyatspi.Registry.deregisterEventListener(listen,
+                                             "object:property-change:accessible-description")
+    if heard != ["Years 40 Months 0 Days 0"]:
+        fail(f"{title}: the answer was told as {heard!r}")
+
+
+check_first_showing("Orvane 1.0b")
+check_accessibility("Orvane 1.0b")
+# Large enough to show every control whole.
+subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Orvane 1\\.0b$",
+                "windowsize", "--sync", "1000", "600"], check=True, capture_output=True)
+time.sleep(0.5)
 
 check_window("Orvane 1.0b",
              ["Date Of  Birth", "Date Of Event", "Age at Event", "Years", "Months", "Days",

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The real program under Xvfb in several desktop looks (Qt's plain look; a
 # dark qt6ct colour scheme with a large general font; a light one with
-# Liberation Sans; a scale factor), each read through the accessibility
-# interface (AT-SPI) and through text recognition: every control inside its
-# window and overlapping no other, every text legible, in the main window and
-# in the about box. desktop_looks_xvfb.sh ORVANE [PICTURES_DIR]
+# Liberation Sans; scale factors, one on a small screen), each read through
+# the accessibility interface (AT-SPI) and through text recognition: the main
+# window as it first shows inside the screen with every control inside it;
+# then, enlarged, every control inside its window and overlapping no other,
+# every text legible, in the main window and in the about box. desktop_looks_xvfb.sh ORVANE [PICTURES_DIR]
 set -u
 orvane=$1
 pictures=${2:-}
@@ -23,9 +24,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
 
-# run_look NAME SCHEME FONT SCALE: SCHEME "none" for Qt's own look.
+# run_look NAME SCHEME FONT SCALE [SCREEN]: SCHEME "none" for Qt's own look;
+# SCREEN the size of the screen (2400x1800 unless given).
 run_look() {
-  local name=$1 scheme=$2 font=$3 scale=$4
+  local name=$1 scheme=$2 font=$3 scale=$4 screen=${5:-2400x1800}
   local cfg=$work/$name
   mkdir -p "$cfg/qt6ct"
   local env=(QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_SCALE_FACTOR="$scale"
@@ -45,7 +47,7 @@ fixed="DejaVu Sans Mono,$(cut -d, -f2 <<<"$font"),-1,5,400,0,0,0,0,0,0,0,0,0,0,1
 CONF
     env+=(QT_QPA_PLATFORMTHEME=qt6ct)
   fi
-  Xvfb -displayfd 3 -screen 0 2400x1800x24 -nolisten tcp 3>"$cfg/display" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$cfg/display" 2>/dev/null &
   local xvfb=$!
   for _ in $(seq 100); do [[ -s $cfg/display ]] && break; sleep 0.1; done
   env "${env[@]}" DISPLAY=":$(cat "$cfg/display")" dbus-run-session -- bash -c '
@@ -53,9 +55,7 @@ CONF
     bus=$!
     "$2" >"$5/orvane.log" 2>&1 &
     app=$!
-    wid=$(timeout 20 xdotool search --sync --onlyvisible --name "^Orvane 1\.0b$" | head -1)
-    # Large enough to show every control whole.
-    [[ -n $wid ]] && xdotool windowsize --sync "$wid" 1000 600 && sleep 0.5
+    timeout 20 xdotool search --sync --onlyvisible --name "^Orvane 1\.0b$" >/dev/null
     timeout 60 "$3" "$4/desktop_looks_check.py" "$6" "$7" "$8"
     rc=$?
     kill $app $bus 2>/dev/null
@@ -74,4 +74,6 @@ run_look plain none "" 1
 run_look dark-14pt darker "DejaVu Sans,14" 1
 run_look light-liberation-14pt airy "Liberation Sans,14" 1
 run_look dark-11pt-scale-1.5 darker "DejaVu Sans,11" 1.5
+run_look plain-scale-2 none "" 2 1280x1024
+run_look light-liberation-9pt airy "Liberation Sans,9" 1
 exit $status

@@ -32,10 +32,11 @@ xdotool windowfocus --sync "$wid"
 sleep 0.3
 
 keys() { xdotool key --delay 40 "$@"; }
-# The focus starts in Birth with its content selected.
-xdotool type --delay 40 "03151950"
+# The focus starts in Birth with its content selected. The dates are typed
+# as they are written, separators and all.
+xdotool type --delay 40 "03/15/1950"
 keys Tab
-xdotool type --delay 40 "03151990"
+xdotool type --delay 40 "03/15/1990"
 # On to Update, then the arrow to "Age at Event", checked with Space.
 keys Tab Tab Tab Tab Right space
 # From the checked radio button: Auto Copy, ticked; then the answer box.

@@ -17,12 +17,12 @@
 #include <cmath>
 #include <vector>
 
-#include "reckoning/clock.h"
 #include "desktop/about_box.h"
 #include "desktop/form_layout.h"
 #include "desktop/form_style.h"
 #include "desktop/main_window.h"
 #include "desktop/masked_edit.h"
+#include "reckoning/clock.h"
 
 using namespace orvane;
 using namespace orvane::win;
@@ -81,12 +81,13 @@ void CheckTextFits(const QWidget* w) {
 }
 
 // No two controls overlap that do not overlap as designed.
-void CheckNoNewOverlaps(const std::vector<std::pair<QWidget*, QRect>>& controls) {
+template <class Placed>
+void CheckNoNewOverlaps(const std::vector<std::pair<QWidget*, QRect>>& controls, Placed placed) {
   for (const auto& [a, designed_a] : controls) {
     for (const auto& [b, designed_b] : controls) {
       if (a == b || designed_a.intersects(designed_b))
         continue;
-      QVERIFY2(!a->geometry().intersects(b->geometry()),
+      QVERIFY2(!placed(a).intersects(placed(b)),
                qPrintable(a->metaObject()->className() + QStringLiteral(" over ") +
                           b->metaObject()->className() + QStringLiteral(" at ") +
                           QString::number(designed_b.x()) + QLatin1Char(',') +
@@ -94,6 +95,9 @@ void CheckNoNewOverlaps(const std::vector<std::pair<QWidget*, QRect>>& controls)
     }
   }
 }
+
+// The window's stored outer rectangle.
+const QRect kStored(221, 383, 311, 204);
 
 void AddFontRows() {
   QTest::addColumn<QFont>("font");
@@ -180,6 +184,38 @@ class FormLayoutTest : public QObject {
     QVERIFY2(scale >= at_least - 1e-9 && scale < below, qPrintable(QString::number(scale)));
   }
 
+  void openingGeometry_data() {
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QSize>("needed");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("opens");
+    const QRect screen(0, 0, 1280, 1024);
+    const QSize frame(8, 29);
+    QTest::newRow("design font: as stored") << frame << QSize() << screen << kStored;
+    QTest::newRow("a form that the stored size holds")
+        << frame << QSize(303, 175) << screen << kStored;
+    QTest::newRow("a larger form grows the window in place")
+        << frame << QSize(450, 260) << screen << QRect(221, 383, 458, 289);
+    // Scale 2 on 1280 x 1024: 640 x 512 logical pixels.
+    QTest::newRow("moved up and left just enough")
+        << frame << QSize(606, 350) << QRect(0, 0, 640, 512) << QRect(26, 133, 614, 379);
+    QTest::newRow("stored size off the screen: moved only")
+        << frame << QSize() << QRect(0, 0, 640, 512) << QRect(221, 308, 311, 204);
+    QTest::newRow("an available area that does not start at 0")
+        << frame << QSize() << QRect(300, 400, 800, 600) << QRect(300, 400, 311, 204);
+    QTest::newRow("larger than the screen: its size, at its corner")
+        << frame << QSize(900, 700) << QRect(0, 24, 800, 576) << QRect(0, 24, 800, 576);
+    QTest::newRow("no screen known: nothing moves")
+        << QSize(0, 0) << QSize(400, 300) << QRect() << QRect(221, 383, 400, 300);
+  }
+  void openingGeometry() {
+    QFETCH(QSize, frame);
+    QFETCH(QSize, needed);
+    QFETCH(QRect, available);
+    QFETCH(QRect, opens);
+    QCOMPARE(OpeningGeometry(kStored, frame, needed, available), opens);
+  }
+
   void mainWindowInFonts_data() { AddFontRows(); }
   void mainWindowInFonts() {
     QFETCH(QFont, font);
@@ -192,11 +228,11 @@ class FormLayoutTest : public QObject {
       QCOMPARE(fm.Scale(), 1.0);
 
     const auto controls = fm.DesignedControls();
-    CheckNoNewOverlaps(controls);
+    CheckNoNewOverlaps(controls, [&](const QWidget* w) { return fm.PlacedGeometry(w); });
     if (QTest::currentTestFailed())
       return;
     // Every field full, the answer box with a long answer.
-    fm.Answer->setText(QStringLiteral("Years 999 Months 11 Days 30"));
+    fm.Answer->setText(QStringLiteral("Years 9998 Months 11 Days 30"));
     for (TMaskEdit* field : {fm.Birth, fm.Event})
       field->SetStartText("08/28/1888");
     for (TMaskEdit* field : {fm.Years, fm.Months, fm.Days})
@@ -210,13 +246,15 @@ class FormLayoutTest : public QObject {
       QVERIFY2(SameFont(w->font(), font), name);
       if (w != fm.Panel1 && w != fm.Label4)
         CheckTextFits(w);
-      QVERIFY2(content.contains(w->geometry()), name);
+      QVERIFY2(content.contains(fm.PlacedGeometry(w)), name);
     }
     for (QWidget* rb : {fm.RBage, fm.RbBirth, fm.RBEvent})
-      QVERIFY(fm.Panel1->geometry().contains(rb->geometry()));
+      QVERIFY(fm.Panel1->geometry().contains(fm.PlacedGeometry(rb)));
 
-    // Made as large as the controls need, the window shows each one whole.
-    fm.resize(scroll->widget()->minimumSize());
+    // At the design font the window opens at its stored size; in any other
+    // font it opens large enough to show each control whole.
+    if (fm.Scale() == 1.0)
+      QCOMPARE(fm.frameGeometry().size(), QSize(311, 204));
     QApplication::processEvents();
     QVERIFY(!scroll->horizontalScrollBar()->isVisible());
     QVERIFY(!scroll->verticalScrollBar()->isVisible());
@@ -246,7 +284,7 @@ class FormLayoutTest : public QObject {
         {box.Version, {104, 32, 59, 13}},   {box.Copyright, {104, 56, 145, 13}},
         {box.Comments, {24, 104, 239, 26}}, {box.Label1, {104, 72, 142, 13}},
     };
-    CheckNoNewOverlaps(on_panel);
+    CheckNoNewOverlaps(on_panel, [](const QWidget* w) { return w->geometry(); });
     const QRect inside = box.Panel1->contentsRect();
     for (const auto& [w, designed] : on_panel) {
       QVERIFY2(inside.contains(w->geometry()), qPrintable(w->objectName()));

@@ -19,13 +19,13 @@
 #include <string>
 #include <vector>
 
-#include "reckoning/regional_settings.h"
 #include "desktop/about_box.h"
 #include "desktop/application.h"
 #include "desktop/error_box.h"
 #include "desktop/main_window.h"
 #include "desktop/masked_edit.h"
 #include "desktop/tests/window_fixture.h"
+#include "reckoning/regional_settings.h"
 
 using namespace orvane;
 using namespace orvane::win;

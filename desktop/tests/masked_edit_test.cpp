@@ -18,9 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "reckoning/regional_settings.h"
 #include "desktop/error_box.h"
+#include "desktop/main_window.h"
 #include "desktop/masked_edit.h"
+#include "reckoning/regional_settings.h"
+#include "window_fixture.h"
 
 using orvane::win::ErrorBoxContent;
 using orvane::win::ErrorPresenter;
@@ -110,8 +112,11 @@ bool KeyScript(const QString& script, QTestEventList& keys) {
     } else if (name.startsWith(QLatin1String("C-"))) {
       mods = Qt::ControlModifier;
       name.remove(0, 2);
+    } else if (name.startsWith(QLatin1String("A-"))) {
+      mods = Qt::AltModifier;
+      name.remove(0, 2);
     }
-    if (name.size() == 1 && mods == Qt::ControlModifier && name[0].isLetter()) {
+    if (name.size() == 1 && mods != Qt::NoModifier && name[0].isLetter()) {
       keys.addKeyClick(static_cast<Qt::Key>(Qt::Key_A + (name[0].toLower().unicode() - 'a')), mods);
     } else if (name.size() == 3 && name.startsWith(QLatin1String("KP")) && name[2].isDigit()) {
       keys.addKeyClick(static_cast<Qt::Key>(Qt::Key_0 + name[2].digitValue()),
@@ -221,12 +226,13 @@ void MaskedEditTest::cleanup() {
 }
 
 void MaskedEditTest::keys_data() {
-  QTest::addColumn<QString>("mask");
-  QTest::addColumn<QString>("separator");
+  QTest::addColumn<QString>("locale");
+  QTest::addColumn<bool>("date");
   QTest::addColumn<QString>("start");
   QTest::addColumn<QTestEventList>("keys");
   QTest::addColumn<QString>("shown");
   QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("error");
 
   // The scenarios are shared with the page's tests in the browser.
   const std::map<QString, orvane::TFormatSettings> locales = LocaleSettings();
@@ -236,54 +242,53 @@ void MaskedEditTest::keys_data() {
   const std::vector<QStringList> rows = TableRows(file);
   QVERIFY(!rows.empty());
   for (const QStringList& row : rows) {
-    QVERIFY2(row.size() == 7, qPrintable(row.join(QLatin1Char('|'))));
+    QVERIFY2(row.size() == 8, qPrintable(row.join(QLatin1Char('|'))));
     const QString& name = row[0];
     const bool date = row[1] == QLatin1String("date");
     QVERIFY2(date || row[1] == QLatin1String("number"), qPrintable(name));
-    const auto locale = locales.find(row[2]);
-    QVERIFY2(locale != locales.end(), qPrintable(name));
-    const orvane::TFormatSettings& settings = locale->second;
-    // The date fields' cells follow the regional order, as in the window.
-    const orvane::DateField field =
-        orvane::DateFieldFor(orvane::DateOrderOf(settings.ShortDateFormat));
-    const QString mask = date ? QString::fromLatin1(field.edit_mask.data(),
-                                                    static_cast<qsizetype>(field.edit_mask.size()))
-                              : kNumberMask;
-    QString start = row[3];
-    if (start == QLatin1String("*")) {
-      start = date ? QString::fromLatin1(field.start_text.data(),
-                                         static_cast<qsizetype>(field.start_text.size()))
-                   : QStringLiteral("0");
-    }
+    QVERIFY2(locales.count(row[2]) == 1, qPrintable(name));
     QTestEventList keys;
     QVERIFY2(KeyScript(row[4], keys), qPrintable(name));
-    QTest::newRow(qPrintable(name)) << mask << QString(QLatin1Char(settings.DateSeparator)) << start
-                                    << keys << row[5] << row[6];
+    QTest::newRow(qPrintable(name))
+        << row[2] << date << row[3] << keys << row[5] << row[6] << row[7];
   }
 }
 
 void MaskedEditTest::keys() {
-  QFETCH(QString, mask);
-  QFETCH(QString, separator);
+  QFETCH(QString, locale);
+  QFETCH(bool, date);
   QFETCH(QString, start);
   QFETCH(QTestEventList, keys);
   QFETCH(QString, shown);
   QFETCH(QString, text);
+  QFETCH(QString, error);
 
-  QWidget window;
-  auto* edit = new TMaskEdit(mask, separator.toLatin1().at(0), &window);
-  edit->SetStartText(start.toStdString());
-  window.show();
-  window.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&window));
-  edit->setFocus(Qt::TabFocusReason);
+  // In the main window of the locale, as the page runs them: the field
+  // receives the focus by Tab from the control before it.
+  orvane::win::TOrvaneFm fm(LocaleSettings().at(locale), orvane::win::testing::kToday);
+  fm.show();
+  fm.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&fm));
+  TMaskEdit* edit = date ? fm.Event : fm.Years;
+  QWidget* before = date ? static_cast<QWidget*>(fm.Birth) : fm.Event;
+  if (start != QLatin1String("*"))
+    edit->SetStartText(start.toStdString());
+  before->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(before, Qt::Key_Tab);
   QVERIFY(edit->hasFocus());
   QVERIFY2(edit->hasSelectedText(), "the focus by Tab selects the whole field");
 
   keys.simulate(edit);
+  // Alt+U clicks Update a moment later, as a click shows.
+  QTRY_VERIFY(!fm.BitBtn1->isDown());
   QCOMPARE(Marked(*edit), shown);
   QCOMPARE(QString::fromStdString(edit->Text()), text);
-  QVERIFY(shown_.empty());
+  if (error.isEmpty()) {
+    QCOMPARE(shown_, std::vector<QString>{});
+  } else {
+    QCOMPARE(shown_, std::vector<QString>{error});
+    QVERIFY(edit->hasFocus());
+  }
 }
 
 void MaskedEditTest::tabSelectsAll() {
@@ -362,8 +367,9 @@ void MaskedEditTest::clickAwayValidates() {
   QCOMPARE(shown_.size(), std::size_t{2});
   QCOMPARE(Marked(*form.a), QStringLiteral("1[2]/__/____"));
 
-  // Once the year is filled the click goes through.
-  QTest::keyClicks(form.a, QStringLiteral("3/1990"));
+  // Once the year is filled the click goes through. The first separator is
+  // the move that the full day group already made; the second jumps on.
+  QTest::keyClicks(form.a, QStringLiteral("3//1990"));
   QCOMPARE(Marked(*form.a), QStringLiteral("13/__/1990|"));
   form.Click(form.button);
   QCOMPARE(shown_.size(), std::size_t{2});

@@ -12,13 +12,13 @@
 #include <utility>
 #include <vector>
 
-#include "reckoning/clock.h"
-#include "reckoning/conversions.h"
 #include "desktop/about_box.h"
 #include "desktop/application.h"
 #include "desktop/error_box.h"
 #include "desktop/form_style.h"
 #include "desktop/main_window.h"
+#include "reckoning/clock.h"
+#include "reckoning/conversions.h"
 
 namespace orvane::win::testing {
 
@@ -50,8 +50,7 @@ class WindowFixture {
     Release();
     fm_ = std::make_unique<TOrvaneFm>(settings_, kToday);
     about_ = std::make_unique<TAboutBox>();
-    OrvaneFm = fm_.get();
-    AboutBox = about_.get();
+    fm_->SetAboutBox(about_.get());
     fm_->show();
     QVERIFY(QTest::qWaitForWindowActive(fm_.get()));
   }
@@ -80,8 +79,6 @@ class WindowFixture {
 
  private:
   void Release() {
-    OrvaneFm = nullptr;
-    AboutBox = nullptr;
     about_.reset();
     fm_.reset();
   }

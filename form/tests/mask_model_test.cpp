@@ -61,6 +61,10 @@ char OutcomeLetter(KeyOutcome outcome) {
       return 'b';
     case KeyOutcome::PassOn:
       return 'p';
+    case KeyOutcome::Copy:
+      return 'c';
+    case KeyOutcome::Paste:
+      return 'v';
   }
   return '?';
 }
@@ -247,6 +251,105 @@ TEST(MaskModel, SeparatorJump) {
        "12/05/[1]990", kFull, true, "h"},
   };
   CheckKeyCases(kCases);
+}
+
+// A date typed as it is written: a full group has moved the caret past the
+// separator cell by itself, and the separator typed next is that same move.
+TEST(MaskModel, SeparatorAfterAFullGroup) {
+  const KeyCase kCases[] = {
+      {"an empty field", Field::Date, nullptr, "<Tab>12/25/1990", "12/25/1990|", "12/25/1990", true,
+       "hhhhhhhhhh"},
+      {"a field that held a date", Field::Date, "01/01/2000", "<Tab>12/25/1990", "12/25/1990|",
+       "12/25/1990", true, "hhhhhhhhhh"},
+      {"the field's own separator", Field::DotDate, nullptr, "<Tab>25.12.1990", "25.12.1990|",
+       "25.12.1990", true, "hhhhhhhhhh"},
+      {"year first", Field::YearFirstDate, nullptr, "<Tab>1841-03-15", "1841-03-15|", "1841-03-15",
+       true, "hhhhhhhhhh"},
+      {"only one separator is absorbed", Field::Date, nullptr, "<Tab>12//", "12/__/[_]___",
+       "12/  /    ", true, "hhhh"},
+      {"a short group still jumps", Field::Date, nullptr, "<Tab>1/25/1990", "1_/25/1990|",
+       "1 /25/1990", true, "hhhhhhhhh"},
+      {"the year full: a separator at the end is ignored", Field::Date, nullptr, "<Tab>//1990/",
+       "__/__/1990|", "  /  /1990", true, "hhhhhhh"},
+      {"an arrow in between: the separator jumps again", Field::Date, nullptr,
+       "<Tab>12<Left><Right>/", "12/__/[_]___", "12/  /    ", true, "hhhhh"},
+      {"a click in between", Field::Date, nullptr, "<Tab>12<Click 3>/", "12/__/[_]___",
+       "12/  /    ", true, "hhh"},
+      {"focus again in between", Field::Date, nullptr, "<Tab>12<Tab>/", "__/[_]_/____",
+       "  /  /    ", true, "hhh"},
+      {"a caret placed after a separator moves on by no digit", Field::Date, kFull, "<Click 3>/",
+       "12/05/[1]990", kFull, false, "h"},
+      {"a letter after the move is rejected as ever", Field::Date, nullptr, "<Tab>12x/",
+       "12/__/[_]___", "12/  /    ", true, "hhbh"},
+  };
+  CheckKeyCases(kCases);
+}
+
+// Keys as a front end hands them over, with their modifiers.
+TEST(MaskModel, KeysWithModifiers) {
+  const KeyMods none, shift{true, false, false}, ctrl{false, true, false}, alt{false, false, true};
+  const struct {
+    const char* name;
+    Key key;
+    KeyMods mods;
+    KeyOutcome outcome;
+    bool keeps;
+  } kCases[] = {
+      {"Ctrl+Insert copies", Key::Insert, ctrl, KeyOutcome::Copy, true},
+      {"Shift+Insert pastes", Key::Insert, shift, KeyOutcome::Paste, true},
+      {"plain Insert does nothing", Key::Insert, none, KeyOutcome::Handled, true},
+      {"Ctrl+Shift+Insert does nothing",
+       Key::Insert,
+       {true, true, false},
+       KeyOutcome::Handled,
+       true},
+      {"Up is the field's, and does nothing", Key::Up, none, KeyOutcome::Handled, true},
+      {"Alt+Left is the window's", Key::Left, alt, KeyOutcome::PassOn, false},
+      {"Tab is the window's", Key::Tab, none, KeyOutcome::PassOn, false},
+      {"Enter in an unchanged field goes on", Key::Enter, none, KeyOutcome::PassOn, false},
+      {"Escape in an unchanged field goes on", Key::Escape, none, KeyOutcome::PassOn, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    MaskModel m = MakeField(Field::Date, kFull);
+    m.FocusIn(FocusReason::Tab);
+    EXPECT_EQ(m.Keeps(c.key, c.mods), c.keeps);
+    EXPECT_EQ(m.Press(c.key, c.mods), c.outcome);
+    EXPECT_EQ(m.Display(), kFull);
+  }
+
+  // Shift+Delete is Delete: there is no cut.
+  MaskModel m = MakeField(Field::Date, kFull);
+  m.ClickCell(0);
+  EXPECT_EQ(m.Press(Key::Delete, shift), KeyOutcome::Handled);
+  EXPECT_EQ(m.Display(), "_2/05/1990");
+  // A changed field keeps Enter and Escape for itself.
+  EXPECT_TRUE(m.Keeps(Key::Enter, none));
+  EXPECT_TRUE(m.Keeps(Key::Escape, none));
+  EXPECT_FALSE(m.Keeps(Key::Enter, alt));
+  EXPECT_EQ(m.Press(Key::Escape, none), KeyOutcome::Handled);
+  EXPECT_EQ(m.Display(), kFull);
+
+  // Ctrl+letter types its control character, which is rejected; Ctrl with
+  // anything else and Alt with anything go on to the window.
+  const struct {
+    char32_t c;
+    KeyMods mods;
+    KeyOutcome outcome;
+    bool keeps;
+  } kChars[] = {
+      {U'c', ctrl, KeyOutcome::Beep, true},    {U'V', ctrl, KeyOutcome::Beep, true},
+      {U'5', ctrl, KeyOutcome::PassOn, false}, {U'u', alt, KeyOutcome::PassOn, false},
+      {U'7', none, KeyOutcome::Handled, true}, {U'x', none, KeyOutcome::Beep, true},
+  };
+  for (const auto& c : kChars) {
+    SCOPED_TRACE(static_cast<int>(c.c));
+    MaskModel field = MakeField(Field::Date, kFull);
+    field.ClickCell(0);
+    EXPECT_EQ(MaskModel::KeepsChar(c.c, c.mods), c.keeps);
+    EXPECT_EQ(field.Type(c.c, c.mods), c.outcome);
+    EXPECT_EQ(field.Display(), c.outcome == KeyOutcome::Handled ? "72/05/1990" : kFull);
+  }
 }
 
 TEST(MaskModel, SelectionClearing) {

@@ -31,10 +31,8 @@ inline std::string FieldText(const TFormatSettings& s, const char* day, const ch
     case DateOrder::DayMonthYear:
       return day + sep + month + sep + year;
     case DateOrder::YearMonthDay:
-      // The field's cells are 99/99/0000 in every order: the year goes into
-      // the first two (a year of 0 to 99 means 1900 to 1999), the day into
-      // the four required ones.
-      return std::string(year).substr(2) + sep + month + sep + "00" + day;
+      // The field's four year cells come first (0000/99/99).
+      return year + sep + month + sep + day;
     case DateOrder::MonthDayYear:
       break;
   }

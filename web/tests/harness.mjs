@@ -135,16 +135,6 @@ export async function pressKeys(page, script) {
 // A digit of the keypad with Num Lock on, as a real keyboard sends it (the
 // protocol's own Numpad keys are those with Num Lock off).
 async function keypadDigit(page, digit) {
-  // The batch worker's own requests and messages count as the page's.
-  page.on("workercreated", (worker) => {
-    const client = worker.client;
-    client.on("Network.requestWillBeSent", (e) => requests.push(e.request.url));
-    client.on("Log.entryAdded", ({ entry }) => {
-      if (entry.level === "error" || entry.level === "warning") problems.push(`worker ${entry.level}: ${entry.text}`);
-    });
-    client.on("Runtime.exceptionThrown", (e) => problems.push(`worker error: ${e.exceptionDetails.text}`));
-    for (const domain of ["Network", "Log", "Runtime"]) client.send(`${domain}.enable`).catch(() => {});
-  });
   const session = await page.createCDPSession();
   const key = { key: digit, code: `Numpad${digit}`, windowsVirtualKeyCode: 96 + Number(digit), location: 3 };
   await session.send("Input.dispatchKeyEvent", { type: "keyDown", text: digit, unmodifiedText: digit, ...key });

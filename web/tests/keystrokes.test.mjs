@@ -47,8 +47,8 @@ describe("keystroke scenarios", () => {
         assert.equal(await focused(page), id);
         await pressKeys(page, row.keys);
         assert.equal(await marked(page, id), row.shown);
-        assert.equal(await page.evaluate(() => orvanePage.text(document.activeElement.id)), row.text);
-        assert.equal(await errorShown(page), null);
+        assert.equal(await page.evaluate((i) => orvanePage.text(i), id), row.text);
+        assert.equal(await errorShown(page), row.error === "" ? null : row.error);
         assert.deepEqual(problems, []);
       } finally {
         await context.close();

@@ -261,12 +261,19 @@ describe("validation and the error box", () => {
       await page.click("#Answer");
       assert.equal(await errorShown(page), kInvalidInput);
       await dismissError(page);
-      // A click on a label moves no focus and validates nothing.
+      // A click on a field's label is a click on its field: it validates
+      // first. A heading that labels no field moves no focus.
       await page.click("#Label2");
+      assert.equal(await errorShown(page), kInvalidInput);
+      await dismissError(page);
+      assert.equal(await focused(page), "Birth");
+      await page.click("#Label3");
       assert.equal(await errorShown(page), null);
       assert.equal(await focused(page), "Birth");
       // Once the year is filled the click goes through.
       await pressKeys(page, "1950");
+      await page.click("#Label2");
+      assert.equal(await focused(page), "Event");
       await page.click("#Answer");
       assert.equal(await focused(page), "Answer");
     }));
@@ -474,4 +481,169 @@ describe("the page itself", () => {
         }));
     }
   }
+});
+
+// WCAG contrast of two computed colours, in the page.
+const kContrast = `
+  const parse = (c) => c.match(/[\\d.]+/g).map(Number);
+  const luminance = (c) => {
+    const [r, g, b] = parse(c).slice(0, 3).map((v) => {
+      const s = v / 255;
+      return s <= 0.03928 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const contrast = (a, b) => {
+    const [l1, l2] = [luminance(a), luminance(b)];
+    return (Math.max(l1, l2) + 0.05) / (Math.min(l1, l2) + 0.05);
+  };
+  const background = (e) => {
+    for (let n = e; n; n = n.parentElement) {
+      const c = getComputedStyle(n).backgroundColor;
+      if (parse(c).length === 3 || parse(c)[3] > 0) return c;
+    }
+    return "rgb(255, 255, 255)";
+  };`;
+
+describe("accessibility and comfort", () => {
+  test("the answer is told by a polite live region, again when it repeats", () =>
+    withPage({}, async (page) => {
+      const said = await page.$eval("#AnswerSaid", (e) => [e.getAttribute("role"), e.getAttribute("aria-live"), e.textContent]);
+      assert.deepEqual(said, ["status", "polite", ""]);
+      await page.click("#RBage");
+      await page.focus("#Birth");
+      await pressKeys(page, "03/15/1950<Tab>03/15/1990<A-u>");
+      assert.equal(await focused(page), "Event", "the focus stays");
+      const first = await page.$eval("#AnswerSaid", (e) => e.textContent);
+      assert.equal(first, "Years 40 Months 0 Days 0");
+      await pressKeys(page, "<A-u>");
+      const second = await page.$eval("#AnswerSaid", (e) => e.textContent);
+      assert.notEqual(second, first, "the region changes, so that the same answer is told again");
+      assert.equal(second.trim(), "Years 40 Months 0 Days 0");
+    }));
+
+  for (const [locale, order] of [["en-US", "month/day/year"], ["en-GB", "day/month/year"], ["de-DE", "day.month.year"], ["sv-SE", "year-month-day"]]) {
+    test(`the date order in words: ${locale}`, () =>
+      withPage({ locale }, async (page) => {
+        for (const id of ["Birth", "Event"]) {
+          const node = await page.accessibility.snapshot({ root: await page.$(`#${id}`), interestingOnly: false });
+          assert.equal(node.description, order, id);
+          assert.equal(await page.$eval(`#${id}`, (e) => e.title), order);
+          // Shown beside the field, whole and inside the window.
+          const help = await page.$eval(`#${id}Order`, (e) => {
+            const r = e.getBoundingClientRect();
+            const w = document.querySelector("#OrvaneFm .client").getBoundingClientRect();
+            return { text: e.textContent, visible: r.width > 0 && r.left >= w.left && r.right <= w.right, clipped: e.scrollWidth > e.clientWidth + 1 };
+          });
+          assert.deepEqual(help, { text: order, visible: true, clipped: false });
+        }
+      }));
+  }
+
+  test("each field's label is a label for it, just before it; the fields ask for digits", () =>
+    withPage({}, async (page) => {
+      const report = await page.evaluate(() =>
+        ["Birth", "Event", "Years", "Months", "Days"].map((id) => {
+          const field = document.getElementById(id);
+          const label = field.labels[0];
+          let before = field.previousElementSibling;
+          return [id, label?.id, before === label, field.inputMode];
+        }),
+      );
+      assert.deepEqual(report, [
+        ["Birth", "Label1", true, "numeric"],
+        ["Event", "Label2", true, "numeric"],
+        ["Years", "Label5", true, "numeric"],
+        ["Months", "Label6", true, "numeric"],
+        ["Days", "Label7", true, "numeric"],
+      ]);
+    }));
+
+  for (const colorScheme of ["light", "dark"]) {
+    test(`the focus ring stands out at least 3:1 (${colorScheme})`, () =>
+      withPage({ colorScheme }, async (page) => {
+        await page.click("#RbBirth"); // a checked mode button is a tab stop
+        await page.focus("#Birth");
+        const rings = [];
+        for (let i = 0; i < 11; ++i) {
+          rings.push(
+            await page.evaluate(`(() => {${kContrast}
+              const e = document.activeElement;
+              const s = getComputedStyle(e);
+              const around = background(e.closest(".choice") ? e.closest(".choice").parentElement : e.parentElement);
+              return [e.id, s.outlineStyle, parseFloat(s.outlineWidth) >= 2, contrast(s.outlineColor, around) >= 3,
+                      contrast(s.outlineColor, around).toFixed(2)];
+            })()`),
+          );
+          await pressKeys(page, "<Tab>");
+        }
+        const failing = rings.filter(([, style, wide, enough]) => style !== "solid" || !wide || !enough);
+        assert.deepEqual(failing, []);
+        assert.deepEqual(rings.map((r) => r[0]), ["Birth", "Event", "Years", "Months", "Days", "BitBtn1", "RbBirth", "AutoCopy", "Answer", "Button1", "BatchInput"]);
+      }));
+  }
+
+  for (const features of [[{ name: "prefers-color-scheme", value: "light" }], [{ name: "prefers-color-scheme", value: "dark" }], [{ name: "forced-colors", value: "active" }]]) {
+    test(`the captions are legible (${features[0].name}: ${features[0].value})`, () =>
+      withPage({}, async (page) => {
+        // Over the protocol: puppeteer knows no forced colours.
+        const session = await page.createCDPSession();
+        await session.send("Emulation.setEmulatedMedia", { features });
+        assert.equal(await page.evaluate((q) => matchMedia(q).matches, `(${features[0].name}: ${features[0].value})`), true);
+        const low = await page.evaluate(`(() => {${kContrast}
+          return [...document.querySelectorAll(".caption")].map((c) => {
+            const s = getComputedStyle(c);
+            return [c.id, contrast(s.color, background(c)).toFixed(2)];
+          }).filter(([, ratio]) => Number(ratio) < 4.5);
+        })()`);
+        await session.detach();
+        assert.deepEqual(low, []);
+      }));
+  }
+
+  test("the window's text follows the browser's default font size", () =>
+    withPage({}, async (page) => {
+      await page.setViewport({ width: 1600, height: 900 });
+      const size = () => page.$eval("#Label1", (e) => parseFloat(getComputedStyle(e).fontSize));
+      const standard = await size();
+      const session = await page.createCDPSession();
+      await session.send("Page.setFontSizes", { fontSizes: { standard: 24 } });
+      const larger = await size();
+      await session.detach();
+      assert.ok(Math.abs(larger / standard - 1.5) < 0.02, `${standard} -> ${larger}`);
+    }));
+
+  test("an input method's composition is typed when it ends, digits and all", () =>
+    withPage({}, async (page) => {
+      await page.focus("#Birth");
+      const session = await page.createCDPSession();
+      for (const text of ["1", "12", "122"])
+        await session.send("Input.imeSetComposition", { text, selectionStart: text.length, selectionEnd: text.length });
+      await session.send("Input.insertText", { text: "122" });
+      await session.detach();
+      assert.equal(await marked(page, "Birth"), "12/2[_]/____");
+      await pressKeys(page, "5/1990");
+      assert.equal(await marked(page, "Birth"), "12/25/1990|");
+    }));
+
+  test("rejected keys beep at most once in 100 ms", () =>
+    withPage({}, async (page) => {
+      const { beeps, elapsed } = await page.evaluate(() => {
+        let beeps = 0;
+        const original = AudioContext.prototype.createOscillator;
+        AudioContext.prototype.createOscillator = function (...args) {
+          ++beeps;
+          return original.apply(this, args);
+        };
+        const field = document.getElementById("Birth");
+        field.focus();
+        const start = performance.now();
+        for (let i = 0; i < 2000; ++i) field.dispatchEvent(new KeyboardEvent("keydown", { key: "x", bubbles: true, cancelable: true }));
+        const elapsed = performance.now() - start;
+        AudioContext.prototype.createOscillator = original;
+        return { beeps, elapsed };
+      });
+      assert.ok(beeps >= 1, "a rejected key beeps");
+      assert.ok(beeps <= Math.floor(elapsed / 100) + 1, `${beeps} beeps in ${elapsed} ms`);
+    }));
 });
