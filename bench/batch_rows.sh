@@ -10,7 +10,13 @@
 #     them, which must stay flat (and within 64 MiB);
 #   - the one-core and all-core outputs compared byte for byte;
 #   - beside them the peer bench/batch_peer.py (Python's csv with
-#     dateutil.relativedelta) on the first PEER_ROWS rows.
+#     dateutil.relativedelta) on the first PEER_ROWS rows;
+#   - on ROWS short rows ("p1,03/08/1864,28,2,25"): all cores against one
+#     core and against cat, and a regular file on standard input (< FILE)
+#     against --input FILE;
+#   - all cores against one core on the census rows;
+#   - the peak memory at --jobs 16 of rows of 100,000 columns;
+#   - one record of 16 MiB of doubled quotes at --jobs 8 against --jobs 1.
 # Each figure is the fastest of RUNS rounds, the commands of a round
 # interleaved.
 #
@@ -51,6 +57,10 @@ generate() {
   }' >"$2"
 }
 generate "$rows" "$work/census.csv" 0.05
+awk -v n="$rows" 'BEGIN {
+  print "name,event,years,months,days"
+  for (i = 0; i < n; i++) print "p1,03/08/1864,28,2,25"
+}' >"$work/short.csv"
 generate "$rows" "$work/failing.csv" 1
 generate $((rows / 10)) "$work/tenth.csv" 0.05
 head -n $((peer_rows + 1)) "$work/census.csv" >"$work/peer.csv"
@@ -78,6 +88,10 @@ for ((round = 0; round < runs; round++)); do
   keep file "$(ns "${all[@]}" --input "$work/census.csv" --output "$work/out.csv")"
   keep cat_failing "$(ns cat "$work/failing.csv")"
   keep one_failing "$(ns "${one[@]}" --input "$work/failing.csv")"
+  keep cat_short "$(ns cat "$work/short.csv")"
+  keep one_short "$(ns "${one[@]}" --input "$work/short.csv")"
+  keep all_short "$(ns "${all[@]}" --input "$work/short.csv")"
+  keep stdin_short "$(ns sh -c '"$0" batch birth <"$1"' "$calc" "$work/short.csv")"
 done
 
 rate() { awk -v n="$1" -v ns="$2" 'BEGIN { printf "%.0f", n / (ns / 1e9) }'; }
@@ -106,6 +120,25 @@ r=$(rate "$rows" "${best[file]}")
 echo "| orvane-calc batch birth, all $cores cores, --output into a file ($(df -T "$work" | awk 'NR == 2 { print $2 }')) " \
   "| $(speed "$r") ($(seconds "${best[file]}")) | $(speed "$floor"), cat to /dev/null | $(ratio "$r" "$floor") | (reported) |"
 
+# All cores against one: at least 12 × on 15 cores, 0.6 × the cores on fewer.
+scale_goal=$(awk -v c="$cores" 'BEGIN { print (c >= 15) ? 12 : 0.6 * c }')
+scaling() {  # LABEL ONE_KEY ALL_KEY
+  local x
+  x=$(awk -v a="${best[$2]}" -v b="${best[$3]}" 'BEGIN { printf "%.2f", a / b }')
+  echo "| $1 | $(speed "$(rate "$rows" "${best[$3]}")") ($(seconds "${best[$3]}"))" \
+    "| $(speed "$(rate "$rows" "${best[$2]}")"), one core | $x | ≥ $scale_goal × one core: $(meets "$x >= $scale_goal") |"
+}
+scaling "orvane-calc batch birth, all $cores cores against one, $rows census rows" one all
+scaling "orvane-calc batch birth, all $cores cores against one, $rows short rows (p1,03/08/1864,28,2,25)" \
+  one_short all_short
+floor_short=$(rate "$rows" "${best[cat_short]}")
+figure "orvane-calc batch birth, all $cores cores, $rows short rows, to /dev/null" \
+  all_short "$floor_short" "cat of the same file" "≥ 0.3 × cat" "r >= 0.3 * f"
+x=$(awk -v a="${best[stdin_short]}" -v b="${best[all_short]}" 'BEGIN { printf "%.3f", a / b }')
+echo "| orvane-calc batch birth < FILE (a regular file on standard input), all cores, short rows" \
+  "| $(seconds "${best[stdin_short]}") | $(seconds "${best[all_short]}"), --input FILE | $x" \
+  "| within 10 % of --input: $(meets "$x <= 1.10") |"
+
 # The same bytes from one core and from all of them.
 "${one[@]}" --input "$work/census.csv" >"$work/one.out" 2>"$work/one.err" || true
 "${all[@]}" --input "$work/census.csv" >"$work/all.out" 2>"$work/all.err" || true
@@ -131,6 +164,39 @@ if [[ -x /usr/bin/time ]]; then
 else
   echo "batch_rows: peak memory skipped, no /usr/bin/time (Debian: time)"
 fi
+
+if [[ -x /usr/bin/time ]]; then
+  # Rows of 100,000 columns: each row longer than a stretch of the parallel
+  # reading, and a reader's field table in every thread.
+  awk 'BEGIN {
+    n = 100000
+    printf "event,years"; for (i = 2; i < n; i++) printf ",c%d", i; printf "\n"
+    for (r = 0; r < 100; r++) {
+      printf "01/05/2000,3"; for (i = 2; i < n; i++) printf ",x"; printf "\n"
+    }
+  }' >"$work/wide.csv"
+  /usr/bin/time -f %M -o "$work/rss" "$calc" batch birth --jobs 16 --input "$work/wide.csv" \
+    >/dev/null 2>&1 || true
+  wide=$(tail -n 1 "$work/rss")
+  echo "| orvane-calc batch --jobs 16: peak resident memory, 100 rows of 100000 columns" \
+    "| $(awk -v k="$wide" 'BEGIN { printf "%.1f MiB", k / 1024 }') | – | – | ≤ 64 MiB: $(meets "$wide <= 65536") |"
+fi
+
+# One record of 16 MiB of doubled quotes (just under the limit): the
+# parallel reading reads it once, as one thread does.
+awk 'BEGIN {
+  print "name,event"
+  q = "\"\""; for (i = 0; i < 23; i++) q = q q  # 2 × 2^23 bytes
+  printf "\"%s\",01/05/2000\nb,01/06/2000\n", substr(q, 1, 16777200)
+}' >"$work/quotes.csv"
+for ((round = 0; round < runs; round++)); do
+  keep quotes_one "$(ns "$calc" batch birth --jobs 1 --input "$work/quotes.csv")"
+  keep quotes_eight "$(ns "$calc" batch birth --jobs 8 --input "$work/quotes.csv")"
+done
+x=$(awk -v a="${best[quotes_eight]}" -v b="${best[quotes_one]}" 'BEGIN { printf "%.2f", a / b }')
+echo "| orvane-calc batch --jobs 8, one record of 16 MiB of doubled quotes" \
+  "| $(seconds "${best[quotes_eight]}") | $(seconds "${best[quotes_one]}"), --jobs 1 | $x" \
+  "| ≤ 2 × --jobs 1: $(meets "$x <= 2") |"
 
 if "$python" -c 'import dateutil' 2>/dev/null; then
   peer_ns=$(ns "$python" "$root/bench/batch_peer.py" "$work/peer.csv")

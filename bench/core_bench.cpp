@@ -119,16 +119,16 @@ void BM_CalcEventDate(benchmark::State& state) {
 }
 BENCHMARK(BM_CalcEventDate)->Arg(0)->Arg(1);
 
-void BM_StrToDate(benchmark::State& state) {
+void BM_ReadDate(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     const char* text = kDateTexts[i % kDateTexts.size()];
     benchmark::DoNotOptimize(text);
-    benchmark::DoNotOptimize(StrToDate(text, kDefaults, kToday));
+    benchmark::DoNotOptimize(ReadDate(text, kDefaults, kToday));
     ++i;
   }
 }
-BENCHMARK(BM_StrToDate);
+BENCHMARK(BM_ReadDate);
 
 void BM_StrToInt(benchmark::State& state) {
   std::size_t i = 0;
@@ -141,21 +141,28 @@ void BM_StrToInt(benchmark::State& state) {
 }
 BENCHMARK(BM_StrToInt);
 
-void BM_FormatDateTime(benchmark::State& state) {
-  std::array<TDateTime, 8> values{
-      EncodeDate(1999, 12, 26), EncodeDate(2000, 3, 3),   EncodeDate(999, 12, 25),
-      EncodeDate(2001, 9, 1),   EncodeDate(1890, 3, 5),   EncodeDate(1066, 10, 14),
-      EncodeDate(1944, 6, 6),   EncodeDate(9999, 12, 31),
-  };
+void BM_WriteAnswerText(benchmark::State& state) {
+  const std::array<CalendarDate, 8> dates{{
+      {1999, 12, 26},
+      {2000, 3, 3},
+      {999, 12, 25},
+      {2001, 9, 1},
+      {1890, 3, 5},
+      {1066, 10, 14},
+      {1944, 6, 6},
+      {9999, 12, 31},
+  }};
   std::size_t i = 0;
+  char out[kMaxAnswerText];
   for (auto _ : state) {
-    TDateTime value = values[i % values.size()];
-    benchmark::DoNotOptimize(value);
-    benchmark::DoNotOptimize(FormatDateTime(kEventDateFormat, value));
+    const UpdateResult result{UpdateResult::Kind::EventDate, {}, dates[i % dates.size()]};
+    benchmark::DoNotOptimize(result);
+    benchmark::DoNotOptimize(WriteAnswerText(result, out));
+    benchmark::ClobberMemory();
     ++i;
   }
 }
-BENCHMARK(BM_FormatDateTime);
+BENCHMARK(BM_WriteAnswerText);
 
 // The texts of the window's fields in one run of the command.
 struct Fields {

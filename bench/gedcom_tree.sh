@@ -4,7 +4,9 @@
 # against `cat` of the same file, the same with --annotate, and the peak
 # resident memory at PEOPLE people, at a tenth of them, and at PEOPLE people
 # whose notes are ten times as long (memory follows the people, not the
-# notes).
+# notes); then the same tree at BIG people (default 1000000): MB/s on all
+# cores and on one (taskset -c 0), and the peak resident memory against
+# 1.5 x the file + 32 MiB.
 #
 #   bench/gedcom_tree.sh [ORVANE_CALC [PEOPLE]]
 #
@@ -59,4 +61,22 @@ tenth=$(peak "$calc" gedcom --input "$work/small.ged" --output "$work/report.csv
 notes=$(peak "$calc" gedcom --input "$work/notes.ged" --output "$work/report.csv")
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f MiB", k / 1024 }'; }
 echo "| orvane-calc gedcom: peak resident memory, $people people | $(mib "$full") | $((people / 10)) people: $(mib "$tenth") | – | grows with the people |"
-echo "| orvane-calc gedcom: peak resident memory, $people people with 10× the notes ($(awk -v b="$(stat -c %s "$work/notes.ged")" 'BEGIN { printf "%.0f", b / 1e6 }') MB) | $(mib "$notes") | $(mib "$full") | – | not with the notes |"
+notes_row="| orvane-calc gedcom: peak resident memory, $people people with 10× the notes ($(awk -v b="$(stat -c %s "$work/notes.ged")" 'BEGIN { printf "%.0f", b / 1e6 }') MB) | $(mib "$notes") | $(mib "$full") | – | not with the notes |"
+echo "$notes_row"
+
+# The large tree: both speeds and the memory bound.
+big=${BIG:-1000000}
+rm -f "$work/small.ged" "$work/notes.ged"
+python3 "$root/bench/gedcom_tree.py" "$big" >"$work/tree.ged"
+bytes=$(stat -c %s "$work/tree.ged")
+mb=$(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1e6 }')
+floor=$(fastest cat "$work/tree.ged")
+all=$(fastest "$calc" gedcom --input "$work/tree.ged" --output "$work/report.csv")
+one=$(fastest taskset -c 0 "$calc" gedcom --input "$work/tree.ged" --output "$work/report.csv")
+goal() { awk -v b="$bytes" -v s="$1" -v g="$2" 'BEGIN { print (b / 1e6 / (s > 0 ? s : 0.001) >= g ? "met" : "**missed**") }'; }
+echo "| orvane-calc gedcom: $big people ($mb MB), all cores | $all s ($(rate "$all")) | cat $floor s | $(ratio "$all" "$floor") | ≥ 150 MB/s: $(goal "$all" 150) |"
+echo "| orvane-calc gedcom: $big people ($mb MB), one core (taskset -c 0) | $one s ($(rate "$one")) | cat $floor s | $(ratio "$one" "$floor") | ≥ 50 MB/s: $(goal "$one" 50) |"
+big_peak=$(peak "$calc" gedcom --input "$work/tree.ged" --output "$work/report.csv")
+bound=$(awk -v b="$bytes" 'BEGIN { printf "%.0f", (1.5 * b + 32 * 1048576) / 1024 }')
+within=$(awk -v p="$big_peak" -v l="$bound" 'BEGIN { print (p <= l ? "met" : "**missed**") }')
+echo "| orvane-calc gedcom: peak resident memory, $big people | $(mib "$big_peak") | 1.5 × file + 32 MiB: $(mib "$bound") | $(awk -v p="$big_peak" -v l="$bound" 'BEGIN { printf "%.2f", p / l }') | within: $within |"

@@ -1,25 +1,20 @@
 #include "cli/batch.h"
 
 #include <array>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "cli/batch_rows.h"
-#include "cli/csv.h"
+#include "batch/batch.h"
+#include "batch/platform.h"
 #include "cli/errors.h"
-#include "cli/gedcom_answer.h"
-#include "cli/modes.h"
 #include "cli/options.h"
 #include "cli/output_target.h"
-#include "cli/parallel_batch.h"
-#include "cli/platform.h"
-#include "reckoning/exceptions.h"
-#include "reckoning/update_command.h"
+#include "cli/standard_streams.h"
 
 namespace orvane::cli {
+using namespace batch;
 namespace {
 
 constexpr std::string_view kUsage =
@@ -52,12 +47,14 @@ constexpr std::string_view kUsage =
     "Long options may be shortened to any unambiguous beginning.\n"
     "\n"
     "The input is UTF-8 (a byte-order mark comes out again at the start of\n"
-    "the output), with LF or CRLF line ends (lines ended by a lone CR are\n"
+    "the output) or UTF-16 with its byte-order mark (written out as UTF-8\n"
+    "with one), with LF or CRLF line ends (lines ended by a lone CR are\n"
     "refused) and fields quoted as in RFC 4180; a record (one row, with any\n"
     "line ends inside its quoted fields) may be at most 16 MiB long. Its\n"
     "delimiter (comma, tab or semicolon) is found from the header (the first\n"
     "line that is not blank) unless --delimiter gives it. Input from a pipe\n"
-    "or terminal is read on one thread.\n"
+    "or terminal is read on one thread. An input that changes while it is\n"
+    "read ends the batch with status 2.\n"
     "\n"
     "The output is each row as it stands, then the columns answer and error,\n"
     "in the input's delimiter and line ends. A row that cannot be reckoned has\n"
@@ -192,46 +189,8 @@ Options ParseOptions(std::span<const std::string_view> args) {
   return o;
 }
 
-// Where each column that the batch reads stands in the header, if anywhere.
-// Throws EInputError for a header that does not serve.
-using ColumnPlaces = std::array<std::optional<std::size_t>, kColumnCount>;
-ColumnPlaces MapColumns(const CsvReader& header, const Options& o) {
-  ColumnPlaces at;
-  for (std::size_t c = 0; c < kColumnCount; ++c) {
-    const std::string_view name = TrimBlanks(o.headers[c] ? *o.headers[c] : kColumnNames[c]);
-    for (std::size_t i = 0; i < header.FieldCount(); ++i) {
-      if (!SameName(TrimBlanks(header.Field(i)), name))
-        continue;
-      if (at[c])
-        throw EInputError("the header has two columns named '" + std::string(name) + "'");
-      at[c] = i;
-    }
-    if (!at[c] && o.headers[c])
-      throw EInputError("the header has no column named '" + std::string(name) + "'");
-  }
-  if (!o.mode && !at[kMode])
-    throw EInputError("no MODE given, and the header has no column named 'mode'");
-  if (o.mode) {
-    // A date that every row needs and no column gives would fail every row.
-    const Column needed[2] = {*o.mode == Mode::kEvent ? kBirth : kEvent,
-                              *o.mode == Mode::kAge ? kBirth : kColumnCount};
-    for (const Column c : needed) {
-      if (c == kColumnCount || at[c])
-        continue;
-      std::string present;
-      for (std::size_t i = 0; i < header.FieldCount(); ++i)
-        present.append(i ? ", '" : "'").append(header.Field(i)).append("'");
-      throw EInputError(
-          "MODE " + std::string(kModes[static_cast<std::size_t>(*o.mode)].name) + " needs the " +
-          std::string(kColumnNames[c]) + " date, and no column gives it (the header has " +
-          present + "); name its column with --column " + std::string(kColumnNames[c]) + "=HEADER");
-    }
-  }
-  return at;
-}
-
 // The warnings about years of two digits.
-void WarnOfTwoDigitYears(std::ostream& err, const RowTally& tally) {
+void WarnOfTwoDigitYears(std::ostream& err, const Report& tally) {
   for (const TwoDigitYearRow& row : tally.first_two_digit) {
     err << kProgramPrefix << "line " << row.line << ": "
         << TwoDigitYearWarning(row.text, row.year).substr(kProgramPrefix.size()) << "\n";
@@ -243,7 +202,20 @@ void WarnOfTwoDigitYears(std::ostream& err, const RowTally& tally) {
   }
 }
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// The report's input error in orvane-calc's words: the batch's text, with
+// the --column advice for columns it lacks.
+std::string InputErrorMessage(const InputError& e) {
+  std::string text = InputErrorText(e);
+  if (e.problem == InputProblem::kMissingColumns && !e.dates.empty()) {
+    text += e.dates.size() == 1 ? "; name its column with " : "; name their columns with ";
+    for (std::size_t i = 0; i < e.dates.size(); ++i) {
+      if (i > 0)
+        text += " and ";
+      text.append("--column ").append(kColumnNames[e.dates[i]]).append("=HEADER");
+    }
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -256,110 +228,66 @@ int RunBatch(std::span<const std::string_view> args, std::istream& in, std::ostr
     return kAnswered;
   }
 
-  RowPlan plan;
-  plan.settings = FormatSettingsFor(o.date_separator, o.short_date_format, env);
-  plan.empty_date = EmptyDateText(plan.settings);
-  // The current year of two-number dates is that of the day the batch
-  // starts, for every row and every thread.
-  const FixedClock today(env.clock ? env.clock->Today() : SystemClock().Today());
-  plan.today = &today;
-  plan.gedcom = o.gedcom;
-  plan.mode = o.mode ? UpdateModeOf(*o.mode) : UpdateMode::kNone;
+  Request request;
+  request.mode = o.mode;
+  request.headers = o.headers;
+  request.delimiter = o.delimiter;
+  request.settings = FormatSettingsFor(o.date_separator, o.short_date_format, env);
+  request.clock = env.clock;
+  request.gedcom = o.gedcom;
+  request.jobs = o.jobs.value_or(env.jobs);
+  if (env.batch_max_record > 0)
+    request.max_record = env.batch_max_record;
+  request.chunk_bytes = env.batch_chunk_bytes;
 
   // Where a message about the input says which input it is.
   const std::string input_name = o.input ? *o.input + ": " : "";
-  RowTally tally;
-  std::optional<CsvWriter> writer;
-  try {
-    StreamSource stream_source(in);
-    std::optional<FileSource> file_source;
-    if (o.input)
-      file_source.emplace(*o.input);
-    ByteSource& source = file_source ? static_cast<ByteSource&>(*file_source) : stream_source;
-    // Only a regular file is cut into chunks; a pipe or terminal is read as
-    // it comes, on this thread.
-    std::error_code ignored;
-    const bool regular_file = o.input ? std::filesystem::is_regular_file(*o.input, ignored)
-                                      : env.input == nullptr && StandardInputIsRegularFile();
-    const unsigned jobs = o.jobs.value_or(env.jobs ? env.jobs : AvailableCores());
+  // A file, or the standard input, is read through one opening; a stream
+  // of the caller's own (a test's, the page's) as a stream.
+  std::optional<StreamSource> stream_source;
+  std::unique_ptr<InputFile> file;
+  if (o.input)
+    file = InputFile::Open(*o.input);
+  else if (&in == &StandardInput())
+    file = InputFile::StandardInput();
+  else
+    stream_source.emplace(in);
+  ByteSource& source = file ? static_cast<ByteSource&>(*file) : *stream_source;
 
-    CsvReader::Limits limits;
-    if (env.batch_max_record > 0)
-      limits.max_record = env.batch_max_record;
-    CsvReader reader(source, o.delimiter, limits);
-    if (!reader.Next())
-      throw EInputError(1, "no header row: the input is empty");
-    plan.at = MapColumns(reader, o);
-    plan.columns = reader.FieldCount();
-
-    const std::unique_ptr<OutputTarget> target = OpenOutput(o.output, out);
-    ByteSink& sink = *target;
-
-    writer.emplace(sink, reader.Delimiter(),
-                   reader.LineEnd().empty() ? std::string_view("\n") : reader.LineEnd());
-    // Each row comes out as it went in, the byte-order mark too.
-    if (reader.HadByteOrderMark())
-      writer->Raw(kByteOrderMark);
-    writer->Raw(reader.Raw());
-    writer->Field("answer");
-    writer->Field("error");
-    writer->EndRecord();
-
-    try {
-      if (jobs > 1 && regular_file) {
-        ParallelOptions parallel;
-        parallel.threads = jobs;
-        if (env.batch_chunk_bytes > 0) {
-          parallel.chunk_bytes = env.batch_chunk_bytes;
-          parallel.chunk_output_bytes = 4 * env.batch_chunk_bytes;
-        }
-        parallel.max_record = limits.max_record;
-        if (o.input) {
-          // The workers read their own stretches of the file, from where
-          // the header's reading ended.
-          PositionedFile input(*o.input);
-          ReckonRowsInParallel(input, reader.Consumed(), input.Size(), reader.NextLine(),
-                               reader.Delimiter(), plan, sink, *writer, tally, parallel);
-        } else {
-          ReckonRowsInParallel(source, reader.Buffered(), reader.NextLine(), reader.Delimiter(),
-                               plan, sink, *writer, tally, parallel);
-        }
-      } else {
-        RowReckoner rows(plan);
-        while (reader.Next())
-          rows.Row(reader, *writer, tally);
-      }
-    } catch (const EInputError& e) {
-      // The rows before the bad record go to standard output, a pipe or a
-      // device, whichever way they were read (an output file is given up);
-      // when they cannot be written, both failures are told.
-      if (target->Direct()) {
-        try {
-          writer->Flush();
-          target->Commit();
-        } catch (const FileError&) {
-          err << kProgramPrefix << input_name << e.what() << "\n";
-          throw;
-        }
-      }
-      throw;
-    }
-    writer->Flush();
+  const std::unique_ptr<OutputTarget> target = OpenOutput(o.output, out);
+  const Report report = Reckon(request, source, *target);
+  // The rows before a bad record go to standard output, a pipe or a device
+  // (an output file is given up for any error); when they cannot be
+  // written, both failures are told.
+  std::optional<FileError> write_error = report.write_error;
+  if (!write_error && !report.read_error && !report.out_of_memory &&
+      (!report.input_error ||
+       (target->Direct() && report.input_error->problem != InputProblem::kChanged))) {
     // The input is read to its end: close it before the output takes its
     // place, which it may be (Windows replaces no file that is still open).
-    file_source.reset();
-    target->Commit();
-  } catch (const EInputError& e) {
-    WarnOfTwoDigitYears(err, tally);
-    err << kProgramPrefix << input_name << e.what() << "\n";
-    return kUsageError;
-  } catch (const Exception& e) {
-    err << kProgramPrefix << e.what() << "\n";
-    return kUsageError;
+    file.reset();
+    try {
+      target->Commit();
+    } catch (const FileError& e) {
+      write_error = e;
+    }
+  } else {
+    target->Abort();
   }
-  WarnOfTwoDigitYears(err, tally);
-  if (tally.failed > 0) {
-    err << kProgramPrefix << tally.failed << " of " << tally.rows << " rows failed\n";
+
+  WarnOfTwoDigitYears(err, report);
+  if (report.input_error)
+    err << kProgramPrefix << input_name << InputErrorMessage(*report.input_error) << "\n";
+  if (report.read_error)
+    err << kProgramPrefix << report.read_error->what() << "\n";
+  if (write_error)
+    err << kProgramPrefix << write_error->what() << "\n";
+  if (report.out_of_memory)
+    err << kProgramPrefix << kOutOfMemory << "\n";
+  if (!report.Complete() || write_error)
+    return kUsageError;
+  if (report.failed > 0) {
+    err << kProgramPrefix << report.failed << " of " << report.rows << " rows failed\n";
     return kConversionError;
   }
   return kAnswered;

@@ -1,23 +1,25 @@
 #include "cli/calc_cli.h"
 
 #include <array>
-#include <iostream>
+#include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <string>
 
+#include "batch/gedcom_answer.h"
+#include "batch/modes.h"
 #include "cli/batch.h"
 #include "cli/errors.h"
-#include "cli/gedcom_answer.h"
 #include "cli/gedcom_command.h"
-#include "cli/modes.h"
 #include "cli/options.h"
 #include "cli/output_target.h"
-#include "form/form.h"
+#include "cli/standard_streams.h"
 #include "orvane_version.h"
 #include "reckoning/exceptions.h"
 #include "reckoning/update_command.h"
 
 namespace orvane::cli {
+using namespace batch;
 namespace {
 
 constexpr std::string_view kUsage =
@@ -88,15 +90,11 @@ struct ArgumentFields {
   std::string birth, event, years = "0", months = "0", days = "0";
 };
 
-// Writes `text` to standard output, then makes sure it went out.
-int Answer(std::ostream& out, std::string_view text) {
-  out << text;
-  FinishStandardOutput(out);
-  return kAnswered;
+SingleCall Answered(std::string text) {
+  return {kAnswered, std::move(text), {}};
 }
 
-int RunSingle(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
-              const Environment& env) {
+SingleCall RunSingle(std::span<const std::string_view> args, const Environment& env) {
   const ParsedArguments parsed = ParseArguments(args, kSingleOptions);
   ArgumentFields form;
   std::optional<std::string> birth, event, separator, short_date_format;
@@ -128,9 +126,9 @@ int RunSingle(std::span<const std::string_view> args, std::ostream& out, std::os
         short_date_format = option.value;
         break;
       case kHelpOption:
-        return Answer(out, kUsage);
+        return Answered(std::string(kUsage));
       case kVersionOption:
-        return Answer(out, VersionText());
+        return Answered(VersionText());
     }
   }
   if (parsed.operands.empty())
@@ -153,21 +151,39 @@ int RunSingle(std::span<const std::string_view> args, std::ostream& out, std::os
       UpdateModeOf(*mode), {form.birth, form.event, form.years, form.months, form.days}, settings,
       env.clock ? *env.clock : system_clock);
   // A year of two digits is read as 1900 to 1999; never silently.
+  SingleCall call{kAnswered, {}, {}};
   for (const TwoDigitYear& t : outcome.TwoDigitYears())
-    err << TwoDigitYearWarning(t.text, t.year) << "\n";
+    call.err += TwoDigitYearWarning(t.text, t.year) + "\n";
   if (!outcome.ok()) {
-    err << MessageOf(*outcome.error) << ".\n";
-    return kConversionError;
+    call.status = kConversionError;
+    call.err += ShownMessageOf(*outcome.error) + "\n";
+    return call;
   }
   if (gedcom) {
     const std::optional<std::string> value = GedcomAnswer(outcome.result);
     if (!value) {
-      err << kNoGedcomForBirthAfterEvent << "\n";
-      return kConversionError;
+      call.status = kConversionError;
+      call.err += std::string(kNoGedcomForBirthAfterEvent) + "\n";
+      return call;
     }
-    return Answer(out, *value + "\n");
+    call.out = *value + "\n";
+    return call;
   }
-  return Answer(out, AnswerText(outcome.result) + "\n");
+  call.out = AnswerText(outcome.result) + "\n";
+  return call;
+}
+
+// The help's advice after wrong usage, for the form the arguments name.
+std::string TryHelp(std::span<const std::string_view> args) {
+  for (const Form& form : kForms)
+    if (!args.empty() && args[0] == form.name)
+      return "orvane-calc " + std::string(form.name) + " --help";
+  return "orvane-calc --help";
+}
+
+std::string UsageErrorText(std::span<const std::string_view> args, const UsageError& e) {
+  return std::string(kProgramPrefix) + e.what() + "\nTry '" + TryHelp(args) +
+         "' for more information.\n";
 }
 
 }  // namespace
@@ -175,10 +191,22 @@ int RunSingle(std::span<const std::string_view> args, std::ostream& out, std::os
 TFormatSettings FormatSettingsFor(const std::optional<std::string>& date_separator,
                                   const std::optional<std::string>& short_date_format,
                                   const Environment& env) {
-  // Options stand in for the system's values of the same keys.
-  RegionalKeys keys = (date_separator && short_date_format) ? RegionalKeys{} : env.regional_keys();
-  if (date_separator)
-    keys.sDate = date_separator;
+  // Options stand in for the system's values of the same keys. A format
+  // alone brings its separator with it, its first character that is no
+  // letter ("dd.mm.yyyy": "."), as a format of the regional settings does.
+  std::optional<std::string> separator = date_separator;
+  if (!separator && short_date_format) {
+    for (const char c : *short_date_format) {
+      const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      if (!letter) {
+        separator = std::string(1, c);
+        break;
+      }
+    }
+  }
+  RegionalKeys keys = (separator && short_date_format) ? RegionalKeys{} : env.regional_keys();
+  if (separator)
+    keys.sDate = separator;
   if (short_date_format)
     keys.sShortDate = short_date_format;
   return SettingsFromKeys(keys);
@@ -189,30 +217,62 @@ std::string TwoDigitYearWarning(std::string_view text, int year) {
          "' has a year of two digits, read as " + std::to_string(year);
 }
 
-std::string EmptyDateText(const TFormatSettings& settings) {
-  return form::StartText(form::Field::Birth, settings);
-}
-
 std::string VersionText() {
   return "orvane-calc (Orvane) " ORVANE_VERSION "\n" ORVANE_COPYRIGHT "\n" ORVANE_LICENSE_NOTICE;
 }
 
+bool IsSingleForm(std::span<const std::string_view> args) {
+  for (const Form& form : kForms)
+    if (!args.empty() && args[0] == form.name)
+      return false;
+  return true;
+}
+
+SingleCall RunSingleCall(std::span<const std::string_view> args, const Environment& env) {
+  try {
+    return RunSingle(args, env);
+  } catch (const UsageError& e) {
+    return {kUsageError, {}, UsageErrorText(args, e)};
+  } catch (const FileError& e) {
+    return {kUsageError, {}, std::string(kProgramPrefix) + e.what() + "\n"};
+  }
+}
+
 int RunCalc(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
             const Environment& env) {
-  std::string try_help = "orvane-calc --help";
   try {
-    for (const Form& form : kForms) {
-      if (!args.empty() && args[0] == form.name) {
-        try_help = "orvane-calc " + std::string(form.name) + " --help";
-        return form.run(args.subspan(1), env.input ? *env.input : std::cin, out, err, env);
-      }
+    if (IsSingleForm(args)) {
+      const SingleCall call = RunSingleCall(args, env);
+      err << call.err;
+      out << call.out;
+      if (!call.out.empty())
+        FinishStandardOutput(out);
+      return call.status;
     }
-    return RunSingle(args, out, err, env);
+    for (const Form& form : kForms)
+      if (args[0] == form.name)
+        return form.run(args.subspan(1), env.input ? *env.input : StandardInput(), out, err, env);
   } catch (const UsageError& e) {
-    err << kProgramPrefix << e.what() << "\nTry '" << try_help << "' for more information.\n";
+    err << UsageErrorText(args, e);
   } catch (const FileError& e) {
     err << kProgramPrefix << e.what() << "\n";
   }
+  return kUsageError;
+}
+
+int RunSingleOnStandardStreams(std::span<const std::string_view> args, const Environment& env) {
+  const SingleCall call = RunSingleCall(args, env);
+  std::fwrite(call.err.data(), 1, call.err.size(), stderr);
+  std::fflush(stderr);
+  if (call.out.empty())
+    return call.status;
+  errno = 0;
+  const bool written = std::fwrite(call.out.data(), 1, call.out.size(), stdout) == call.out.size();
+  if (std::fflush(stdout) == 0 && written)
+    return call.status;
+  const std::string text =
+      std::string(kProgramPrefix) + CannotWriteStandardOutputText(errno) + "\n";
+  std::fwrite(text.data(), 1, text.size(), stderr);
   return kUsageError;
 }
 

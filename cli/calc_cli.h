@@ -42,9 +42,28 @@ struct Environment {
   std::size_t batch_max_record = 0;   // the longest record; 0: 16 MiB
 };
 
-// Runs one call; `args` are the arguments after the program name.
+// Runs one call; `args` are the arguments after the program name. Standard
+// input is env.input, or else StandardInput() (cli/standard_streams.h).
 int RunCalc(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
             const Environment& env = {});
+
+// The single form, "orvane-calc MODE ...", is every call whose first
+// argument names no other form.
+bool IsSingleForm(std::span<const std::string_view> args);
+
+// What one call of the single form gives: its exit status and the texts for
+// standard output and standard error, wrong usage included.
+struct SingleCall {
+  int status = kAnswered;
+  std::string out, err;
+};
+SingleCall RunSingleCall(std::span<const std::string_view> args, const Environment& env = {});
+
+// The single form written to the C library's standard output and error,
+// with the exit status; an answer that cannot be written gives the message
+// and kUsageError. A single calculation needs no C++ stream, and so no
+// stream or locale objects are built for it.
+int RunSingleOnStandardStreams(std::span<const std::string_view> args, const Environment& env = {});
 
 // A form with a name of its own, "orvane-calc NAME ...": `run` gets the
 // arguments after NAME and returns the exit status.
@@ -61,15 +80,6 @@ struct Form {
 TFormatSettings FormatSettingsFor(const std::optional<std::string>& date_separator,
                                   const std::optional<std::string>& short_date_format,
                                   const Environment& env);
-
-// The start text of a date field, as the window's and the page's date
-// fields hold it: blanks, with the separator in force in the two separator
-// cells, the year cells first for a year-first order ("  /  /    ",
-// "    -  -  ").
-std::string EmptyDateText(const TFormatSettings& settings);
-
-// The start text of a number field.
-inline constexpr std::string_view kEmptyCountText = "0";
 
 // The answer to --version: "orvane-calc (Orvane) 1.0b", the copyright and
 // the licence.

@@ -5,11 +5,6 @@
 
 namespace orvane::cli {
 
-std::string SystemError(int error) {
-  // Unlike strerror, safe from any thread.
-  return std::generic_category().message(error);
-}
-
 std::string_view EscapedFailureText(const std::exception_ptr& failure) noexcept {
   if (!failure)
     return "an unexpected failure";

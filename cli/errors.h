@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "batch/errors.h"
+
 namespace orvane::cli {
 
 // The start of every message of the program's own.
@@ -20,15 +22,10 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A file or standard stream that cannot be opened, read or written. The
-// message names it: "cannot write 'out.csv': No space left on device".
-class FileError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// The system's text for an errno value, "No space left on device".
-std::string SystemError(int error);
+// A file or standard stream that cannot be opened, read or written
+// (batch/errors.h), and the system's text for an errno value.
+using batch::FileError;
+using batch::SystemError;
 
 // The texts for the resources a run may lack, after the program's name.
 inline constexpr std::string_view kOutOfMemory = "out of memory";

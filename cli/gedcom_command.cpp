@@ -1,22 +1,21 @@
 #include "cli/gedcom_command.h"
 
 #include <array>
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "batch/input_stream.h"
+#include "batch/platform.h"
 #include "cli/errors.h"
 #include "cli/options.h"
 #include "cli/output_target.h"
+#include "cli/standard_streams.h"
 
 #include "gedcom/annotate.h"
-#include "gedcom/reckon.h"
-#include "gedcom/tree.h"
+#include "gedcom/report.h"
 
 namespace orvane::cli {
 namespace {
@@ -38,9 +37,11 @@ constexpr std::string_view kUsage =
     "                   reckons it (\"CAL 6 JUN 1801\", \"BET 7 JUN 1800 AND\n"
     "                   6 JUN 1801\", AFT for \"<\", CHILD and INFANT, BEF for \">\")\n"
     "  problem          what disagrees: the age and the birth date, an event\n"
-    "                   before the birth, a burial before the death, a parent\n"
-    "                   under 12 or dead, an age over 120, values that cannot\n"
-    "                   be read or are not reckoned (French, Hebrew, BCE)\n"
+    "                   before the birth or after the death, a burial before\n"
+    "                   the death, a marriage after a spouse's death, a parent\n"
+    "                   under 12 or dead, one's own ancestor, an age over 120,\n"
+    "                   values that cannot be read or are not reckoned\n"
+    "                   (French, Hebrew, BCE), a dual year read as either year\n"
     "\n"
     "The tree comes from --input, the operand FILE or standard input, in any\n"
     "of UTF-8, UTF-16, ASCII, ANSI, IBMPC and ANSEL, with CR, LF or CRLF line\n"
@@ -55,34 +56,6 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 the report was written, 2 wrong usage, input that cannot\n"
     "be read or is not GEDCOM, or output that cannot be written.\n";
-
-// A report row as a record of delimited text: fields quoted as RFC 4180
-// has it when they hold the delimiter, a quote or a line end.
-void AppendRecord(const gedcom::ReportRow& r, char delimiter, std::string& out) {
-  const std::string_view fields[] = {r.id,  r.name,         r.event,           r.date,
-                                     r.age, r.age_reckoned, r.birth_estimated, r.problem};
-  bool first = true;
-  for (const std::string_view value : fields) {
-    if (!first)
-      out += delimiter;
-    first = false;
-    bool quote = false;
-    for (const char c : value)
-      quote |= c == delimiter || c == '"' || c == '\r' || c == '\n';
-    if (!quote) {
-      out += value;
-      continue;
-    }
-    out += '"';
-    for (const char c : value) {
-      if (c == '"')
-        out += '"';
-      out += c;
-    }
-    out += '"';
-  }
-  out += '\n';
-}
 
 enum GedcomOption : std::size_t {
   kInputOption,
@@ -165,63 +138,71 @@ int RunGedcom(std::span<const std::string_view> args, std::istream& in, std::ost
   const NamedFile outputs[] = {{"--output", o.output, "the report"},
                                {"--annotate", o.annotate, "the annotated copy"}};
   RefuseSameFiles({"--input", o.input, "the input tree"}, std::span(outputs, o.annotate ? 2 : 1));
-  const std::unique_ptr<OutputTarget> report = OpenOutput(o.output, out);
+  const std::unique_ptr<OutputTarget> report_target = OpenOutput(o.output, out);
   const std::unique_ptr<OutputTarget> copy = o.annotate ? OpenOutput(o.annotate, out) : nullptr;
 
   // The tree is read twice for a copy: what cannot be read again (standard
-  // input, a pipe) is kept for that.
-  std::ifstream file;
+  // input from a pipe) is kept for that. A file, or the standard input, is
+  // opened once (batch/platform.h); input in memory (a test's) is a stream.
+  std::unique_ptr<batch::InputFile> file;
+  if (o.input)
+    file = batch::InputFile::Open(*o.input);
+  else if (&in == &StandardInput())
+    file = batch::InputFile::StandardInput();
+  std::optional<batch::InputStreamBuf> file_buffer;
+  std::optional<std::istream> file_stream;
   std::istringstream kept;
   std::istream* source = &in;
-  if (o.input) {
-    file.open(*o.input, std::ios::binary);
-    if (!file.is_open())
-      throw FileError("cannot read '" + *o.input + "': " + SystemError(errno));
-    source = &file;
+  if (file) {
+    file_buffer.emplace(*file);
+    file_stream.emplace(&*file_buffer);
+    source = &*file_stream;
   }
-  std::error_code ignored;
-  if (o.annotate && (!o.input || !std::filesystem::is_regular_file(*o.input, ignored))) {
+  if (o.annotate && !(file_buffer && file_buffer->Rereadable())) {
     std::ostringstream all;
     all << source->rdbuf();
     kept.str(std::move(all).str());
     source = &kept;
   }
-
-  const gedcom::Warn warn = [&](std::uint64_t line, std::string_view message) {
-    err << kProgramPrefix << input_name << ": line " << line << ": " << message << "\n";
+  // What could not be read ends the form as a file error.
+  const auto check_read = [&file_buffer] {
+    if (file_buffer && file_buffer->Error())
+      throw *file_buffer->Error();
   };
-  const gedcom::ReadResult read = gedcom::ReadTree(*source, warn);
-  if (!read.tree) {
-    err << kProgramPrefix << input_name << ": " << read.error << "\n";
+  check_read();
+
+  // The report goes out as it is reckoned, once the input has been read
+  // as a tree.
+  gedcom::ReportSettings settings;
+  settings.keep_rows = false;
+  settings.csv_delimiter = o.delimiter;
+  settings.csv = [&](std::string_view text) { report_target->Write(text); };
+  const gedcom::Report report = gedcom::MakeReport(*source, settings);
+  check_read();
+  if (source->bad()) {
+    err << kProgramPrefix << input_name << ": "
+        << gedcom::TreeErrorText(gedcom::TreeError::kUnreadable) << "\n";
     return kUsageError;
   }
-  const gedcom::Tree& tree = *read.tree;
-
-  std::vector<gedcom::Annotation> annotations;
-  {
-    std::string header;
-    for (const std::string_view column : gedcom::kColumns) {
-      if (!header.empty())
-        header += o.delimiter;
-      header += column;
-    }
-    header += '\n';
-    report->Write(header);
-    annotations = gedcom::ReckonTree(
-        tree,
-        [&](const gedcom::ReportRow& r, std::string& text) { AppendRecord(r, o.delimiter, text); },
-        [&](std::string_view text) { report->Write(text); });
+  for (const gedcom::Warning& w : report.warnings)
+    err << kProgramPrefix << input_name << ": line " << w.line << ": " << w.message << "\n";
+  if (report.error != gedcom::TreeError::kNone) {
+    err << kProgramPrefix << input_name << ": " << gedcom::TreeErrorText(report.error) << "\n";
+    return kUsageError;
   }
   if (copy) {
     source->clear();
     source->seekg(0);
-    if (!gedcom::WriteAnnotated(
-            *source, [&](std::string_view bytes) { copy->Write(bytes); }, tree, annotations))
-      throw FileError("cannot read '" + input_name + "' again");
+    const bool read_again = gedcom::WriteAnnotated(
+        *source, [&](std::string_view bytes) { copy->Write(bytes); }, report.tree,
+        report.annotations);
+    check_read();
+    if (!read_again)
+      throw FileError(FileError::Action::kRead, o.input.value_or(""), "it cannot be read again");
   }
   // Both files or neither: the report replaces its file only once the copy
   // is written whole too.
-  OutputTarget* const written[] = {report.get(), copy.get()};
+  OutputTarget* const written[] = {report_target.get(), copy.get()};
   CommitTogether(std::span(written, copy ? 2 : 1));
   FinishStandardOutput(out);
   return kAnswered;

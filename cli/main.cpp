@@ -1,12 +1,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <iostream>
+#include <string_view>
+#include <vector>
 
 #include "cli/calc_cli.h"
 #include "cli/errors.h"
 #include "cli/output_file.h"
 #include "cli/process_console.h"
+#include "cli/standard_streams.h"
 
 namespace {
 
@@ -35,7 +37,12 @@ int main(int argc, char** argv) {
   std::set_terminate(EndWithoutAbort);
   try {
     orvane::cli::ProcessConsole console(argc, argv);
-    return orvane::cli::RunCalc(console.Arguments(), std::cout, std::cerr);
+    const std::vector<std::string_view> args = console.Arguments();
+    // One calculation, the call a script makes once per record, goes
+    // through the C library's streams alone.
+    if (orvane::cli::IsSingleForm(args))
+      return orvane::cli::RunSingleOnStandardStreams(args);
+    return orvane::cli::RunCalc(args, orvane::cli::StandardOutput(), orvane::cli::StandardError());
   } catch (...) {
     // Memory or a thread that could not be had, or anything else no form
     // caught: the outputs have been given up on the way here.

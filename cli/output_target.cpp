@@ -10,10 +10,7 @@ namespace orvane::cli {
 namespace {
 
 [[noreturn]] void CannotWriteStandardOutput(int error) {
-  std::string message = "cannot write the standard output";
-  if (error != 0)
-    message += ": " + SystemError(error);
-  throw FileError(message);
+  throw FileError(CannotWriteStandardOutputText(error));
 }
 
 class StandardOutput final : public OutputTarget {
@@ -75,6 +72,13 @@ void CommitTogether(std::span<OutputTarget* const> outputs) {
       output->Abort();
     throw;
   }
+}
+
+std::string CannotWriteStandardOutputText(int error) {
+  std::string message = "cannot write the standard output";
+  if (error != 0)
+    message += ": " + SystemError(error);
+  return message;
 }
 
 void FinishStandardOutput(std::ostream& out) {

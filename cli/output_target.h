@@ -24,11 +24,11 @@
 #include <string>
 #include <string_view>
 
-#include "cli/csv.h"
+#include "batch/csv.h"
 
 namespace orvane::cli {
 
-class OutputTarget : public ByteSink {
+class OutputTarget : public batch::ByteSink {
  public:
   // Throws FileError when the bytes cannot be written.
   void Write(std::string_view bytes) override = 0;
@@ -65,6 +65,10 @@ void CommitTogether(std::span<OutputTarget* const> outputs);
 // Flushes standard output; throws FileError when what went to it could not
 // be written ("cannot write the standard output: No space left on device").
 void FinishStandardOutput(std::ostream& out);
+
+// Why standard output could not be written, from errno (0: unknown):
+// "cannot write the standard output: No space left on device".
+std::string CannotWriteStandardOutputText(int error);
 
 // A file that a form reads or writes, as its command line names it.
 struct NamedFile {

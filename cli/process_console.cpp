@@ -1,7 +1,6 @@
 #include "cli/process_console.h"
 
 #include <cstdio>
-#include <iostream>
 
 namespace orvane::cli {
 
@@ -10,8 +9,7 @@ ProcessConsole::ProcessConsole(int argc, char** argv) : arguments_(Utf8Arguments
 }
 
 ProcessConsole::~ProcessConsole() {
-  std::cout.flush();
-  std::cerr.flush();
+  // The program's C++ streams keep nothing of their own (standard_streams.h).
   std::fflush(stdout);
   std::fflush(stderr);
   Close();

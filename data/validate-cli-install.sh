@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds orvane-calc alone, without the window and without the tests, as a
 # plain install would, installs it into a temporary prefix and checks that
-# the program, both manual pages and the bash completion are there:
+# the program, its manual page and the bash completion are there, and
+# nothing of the window (not its manual page either):
 #
 #   data/validate-cli-install.sh BUILD_DIR
 set -uo pipefail
@@ -24,7 +25,7 @@ if ! said=$({ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 fi
 
 failures=0
-for file in bin/orvane-calc share/man/man1/orvane-calc.1 share/man/man1/orvane.1 \
+for file in bin/orvane-calc share/man/man1/orvane-calc.1 \
   share/bash-completion/completions/orvane-calc; do
   if [[ -f $prefix/$file ]]; then
     echo "ok: $file"
@@ -33,7 +34,7 @@ for file in bin/orvane-calc share/man/man1/orvane-calc.1 share/man/man1/orvane.1
     failures=$((failures + 1))
   fi
 done
-for file in bin/orvane share/applications; do
+for file in bin/orvane share/applications share/man/man1/orvane.1 share/metainfo; do
   if [[ -e $prefix/$file ]]; then
     echo "FAIL: installed without the window: $file" >&2
     failures=$((failures + 1))

@@ -40,6 +40,10 @@ check() {
   fi
 }
 
+# A folder that holds something before the install, and one that is empty:
+# the uninstall must leave both.
+mkdir -p "$prefix/share/man" "$prefix/share/doc/other"
+touch "$prefix/share/doc/other/README"
 if ! said=$(cmake --install "$build" --prefix "$prefix" 2>&1); then
   printf '%s\n' "$said" >&2
   echo "FAIL: cmake --install $build" >&2
@@ -55,7 +59,8 @@ desktop=$share/applications/$id.desktop
 metainfo=$share/metainfo/$id.metainfo.xml
 completion=$share/bash-completion/completions/orvane-calc
 for file in "$desktop" "$metainfo" "$share/man/man1/orvane.1" "$share/man/man1/orvane-calc.1" \
-  "$completion" "$share/icons/hicolor/scalable/apps/$id.svg"; do
+  "$completion" "$share/icons/hicolor/scalable/apps/$id.svg" "$share/doc/orvane/README.md" \
+  "$share/doc/orvane/NEWS" "$share/doc/orvane/LICENSE" "$share/doc/orvane/examples/family.ged"; do
   [[ -f $file ]] || fail "not installed: ${file#"$prefix"/}"
 done
 
@@ -107,6 +112,20 @@ for size in 16 32 48 64 128 256; do
     fail "icon ${size}x${size} is no PNG of that size"
   fi
 done
+
+# The uninstall removes every file and every folder the install made, and
+# nothing that was there before.
+if ! said=$(cmake --build "$build" --target uninstall 2>&1); then
+  printf '%s\n' "$said" >&2
+  fail "the uninstall target"
+fi
+left=$(cd "$prefix" && find . -mindepth 1 | LC_ALL=C sort | tr '\n' ' ')
+expected="./share ./share/doc ./share/doc/other ./share/doc/other/README ./share/man "
+if [[ $left == "$expected" ]]; then
+  pass "uninstall leaves the prefix as it was"
+else
+  fail "after the uninstall the prefix holds: $left (expected: $expected)"
+fi
 
 if ((failures)); then
   echo "$failures check(s) failed" >&2

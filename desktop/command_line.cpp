@@ -20,11 +20,53 @@ constexpr const char* kHelp =
     "  -h, --help     display this help and exit\n"
     "  -v, --version  output version information and exit\n"
     "\n"
-    "The options of Qt's applications, such as -platform NAME, are taken too.\n"
+    "The options of Qt's applications, such as -platform NAME, are taken too;\n"
+    "any other option is refused.\n"
     "orvane-calc gives the same answers on the command line.\n";
 
 constexpr const char* kVersion =
     "orvane (Orvane) " ORVANE_VERSION "\n" ORVANE_COPYRIGHT "\n" ORVANE_LICENSE_NOTICE;
+
+// The options of Qt's application object, which it takes from the command
+// line itself: those followed by a value, then those without.
+constexpr const char* kQtOptionsWithValue[] = {"platform",
+                                               "platformpluginpath",
+                                               "platformtheme",
+                                               "plugin",
+                                               "qwindowgeometry",
+                                               "geometry",
+                                               "qwindowicon",
+                                               "icon",
+                                               "qwindowtitle",
+                                               "title",
+                                               "session",
+                                               "display",
+                                               "name",
+                                               "style",
+                                               "stylesheet",
+                                               "qmljsdebugger"};
+constexpr const char* kQtFlags[] = {"reverse", "widgetcount", "nograb",
+                                    "dograb",  "sync",        "testability"};
+
+// The argument as the user wrote it that names the option `name`.
+QString WrittenOption(const QStringList& arguments, const QString& name) {
+  for (const QString& argument : arguments.mid(1)) {
+    if (argument == QStringLiteral("--"))
+      break;
+    QString bare = argument;
+    while (bare.startsWith(QLatin1Char('-')))
+      bare.remove(0, 1);
+    if (bare.section(QLatin1Char('='), 0, 0) == name && argument.startsWith(QLatin1Char('-')))
+      return argument.section(QLatin1Char('='), 0, 0);
+  }
+  return QStringLiteral("--") + name;
+}
+
+std::optional<int> Refuse(const QString& message) {
+  std::fprintf(stderr, "orvane: %s\nTry 'orvane --help' for more information.\n",
+               message.toLocal8Bit().constData());
+  return 2;
+}
 
 }  // namespace
 
@@ -39,8 +81,20 @@ std::optional<int> AnswerInformationOptions(int argc, char** argv) {
   const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
   parser.addOption(help);
   parser.addOption(version);
-  // Options unknown here are Qt's, for the application object: no error.
-  static_cast<void>(parser.parse(arguments));
+  // Qt's own options are left to the application object; any other option
+  // is refused, as a mistyped one would otherwise open the window unnoticed.
+  for (const char* name : kQtOptionsWithValue)
+    parser.addOption(
+        QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
+  for (const char* name : kQtFlags)
+    parser.addOption(QCommandLineOption(QString::fromLatin1(name)));
+  if (!parser.parse(arguments)) {
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty())
+      return Refuse(QStringLiteral("unrecognized option '%1'")
+                        .arg(WrittenOption(arguments, unknown.first())));
+    return Refuse(parser.errorText());
+  }
 
   const char* text = parser.isSet(help) ? kHelp : parser.isSet(version) ? kVersion : nullptr;
   if (!text)

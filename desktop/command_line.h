@@ -7,9 +7,10 @@
 namespace orvane::win {
 
 // The exit status when the arguments ask for help or the version (0, or 2
-// when standard output cannot be written), after answering; nothing when
-// the program is to start. Every other argument is left to Qt's application
-// object (-platform, -style and the like).
+// when standard output cannot be written), after answering, or hold an
+// option that is neither the program's nor one of Qt's application object
+// (2, with a message on standard error); nothing when the program is to
+// start. Qt's options (-platform, -style and the like) are left to Qt.
 std::optional<int> AnswerInformationOptions(int argc, char** argv);
 
 }  // namespace orvane::win

@@ -1,6 +1,6 @@
 #include "form/focus_order.h"
 
-namespace orvane::win {
+namespace orvane::form {
 
 std::optional<std::size_t> NextInTabOrder(const std::vector<bool>& is_stop,
                                           std::optional<std::size_t> from, bool forward,
@@ -20,4 +20,4 @@ std::optional<std::size_t> NextInTabOrder(const std::vector<bool>& is_stop,
   return std::nullopt;
 }
 
-}  // namespace orvane::win
+}  // namespace orvane::form

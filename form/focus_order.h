@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace orvane::win {
+namespace orvane::form {
 
 // Where the focus goes from the control at `from` (an index into the tab
 // order, or nullopt when the focus is on no control of the order): to the
@@ -25,4 +25,4 @@ std::optional<std::size_t> NextInTabOrder(const std::vector<bool>& is_stop,
                                           std::optional<std::size_t> from, bool forward,
                                           bool stops_only);
 
-}  // namespace orvane::win
+}  // namespace orvane::form

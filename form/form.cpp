@@ -45,7 +45,7 @@ Route FocusRoute(std::optional<std::size_t> from, bool forward, bool stops_only,
     stops[i] = present[i] && (!stops_only || stop);
   }
   // Controls not there are passed over by the arrows too.
-  const auto next = win::NextInTabOrder(stops, from, forward, true);
+  const auto next = NextInTabOrder(stops, from, forward, true);
   if (!next)
     return {};
   return {Action::Focus, *next, by, IsFieldAt(from)};

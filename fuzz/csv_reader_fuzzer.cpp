@@ -12,13 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/csv.h"
+#include "batch/csv.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
 
-using orvane::cli::CsvReader;
-using orvane::cli::TextSource;
+using orvane::batch::CsvReader;
+using orvane::batch::TextSource;
 
 // Everything a reading gives, written out as one text.
 std::string ReadAll(std::string_view text, std::optional<char> delimiter, std::size_t block) {
@@ -33,7 +33,7 @@ std::string ReadAll(std::string_view text, std::optional<char> delimiter, std::s
         all += " <" + std::string(reader.Field(i)) + ">";
       all += "\n";
     }
-  } catch (const orvane::cli::EInputError& e) {
+  } catch (const orvane::batch::EInputError& e) {
     all += std::string("error: ") + e.what() + "\n";
   }
   all += std::string("delimiter ") + reader.Delimiter();

@@ -4,11 +4,16 @@
 // Input: the whole input is the file.
 //
 // Checked: nothing crashes; the reader hands out lines in rising order of
-// number; a tree is read exactly when the file begins with "0 HEAD"; and the
+// number; a tree is read exactly when the file begins with "0 HEAD"; no line
+// goes to a person across a line that might begin another record, read as
+// loosely as can be (a reading that never merges two people), and each
+// person's id is the cross-reference of their record's first line; and the
 // annotated copy, with its added lines taken out again, is the input byte for
 // byte.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -20,6 +25,70 @@
 
 using namespace orvane::gedcom;
 using orvane::fuzz::Escaped;
+
+namespace {
+
+constexpr std::size_t kMaxLine = 80;  // the reader's limit below
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// A line that might begin a record: after blanks and byte-order marks, a
+// level of zeros, a letter O, or a cross-reference near the start of what
+// is no level. Sets `xref` to what stands between its first two @ signs.
+bool MightBeginRecord(std::string_view text, std::string& xref) {
+  text = text.substr(0, kMaxLine);
+  for (;;) {
+    if (!text.empty() && IsBlank(text[0]))
+      text.remove_prefix(1);
+    else if (text.starts_with("\xEF\xBB\xBF"))
+      text.remove_prefix(3);
+    else
+      break;
+  }
+  const std::size_t first = text.find('@');
+  const std::size_t second = first == std::string_view::npos ? first : text.find('@', first + 1);
+  xref = second == std::string_view::npos ? ""
+                                          : std::string(text.substr(first + 1, second - first - 1));
+  if (text.empty())
+    return false;
+  if (text[0] == '0') {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == '0')
+      ++i;
+    return i == text.size() || text[i] < '1' || text[i] > '9';
+  }
+  if (text[0] >= '1' && text[0] <= '9')
+    return false;  // a level that is not 0
+  if ((text[0] == 'O' || text[0] == 'o') && text.size() > 1 && (IsBlank(text[1]) || text[1] == '@'))
+    return true;
+  return first != std::string_view::npos && first <= 3 && second != std::string_view::npos;
+}
+
+// The numbers of the lines that might begin a record, counting lines as the
+// reader does (CR, LF and CRLF each end one), with their cross-references.
+std::map<std::uint64_t, std::string> RecordStarts(std::string_view bytes) {
+  std::map<std::uint64_t, std::string> starts;
+  std::uint64_t number = 1;
+  std::size_t begin = 0;
+  if (bytes.starts_with("\xEF\xBB\xBF"))
+    begin = 3;
+  std::string xref;
+  for (std::size_t i = begin; i <= bytes.size(); ++i) {
+    if (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n')
+      continue;
+    if (MightBeginRecord(bytes.substr(begin, i - begin), xref))
+      starts.emplace(number, xref);
+    if (i < bytes.size() && bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+      ++i;
+    ++number;
+    begin = i + 1;
+  }
+  return starts;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -35,9 +104,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   std::istringstream in(bytes);
-  ReadResult read = ReadTree(in, [](std::uint64_t, std::string_view) {}, {5, 80});
+  ReadResult read = ReadTree(in, [](const Warning&) {}, {5, 80});
   if (!read.tree)
     return 0;
+  if (read.tree->form == ByteForm::kBytes) {
+    const std::map<std::uint64_t, std::string> starts = RecordStarts(bytes);
+    for (const Person& p : read.tree->people) {
+      const auto header = starts.find(p.first_line);
+      FUZZ_CHECK(header != starts.end(), Escaped(bytes));
+      FUZZ_CHECK(header->second == p.id, Escaped(bytes));
+      // The next line that might begin a record comes after all of theirs.
+      const auto next = std::next(header);
+      const std::uint64_t limit = next == starts.end() ? UINT64_MAX : next->first;
+      FUZZ_CHECK(p.last_line.number < limit, Escaped(bytes));
+      for (const Event& e : read.tree->EventsOf(p))
+        FUZZ_CHECK(e.place().number > p.first_line && e.place().number < limit, Escaped(bytes));
+    }
+  }
   std::size_t rows = 0;
   const std::vector<Annotation> annotations =
       ReckonTree(*read.tree, [&](const ReportRow&) { ++rows; });

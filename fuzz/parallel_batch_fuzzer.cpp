@@ -11,15 +11,15 @@
 #include <string>
 #include <string_view>
 
-#include "cli/batch_rows.h"
-#include "cli/csv.h"
-#include "cli/parallel_batch.h"
+#include "batch/csv.h"
+#include "batch/parallel.h"
+#include "batch/rows.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
 
 namespace chr = std::chrono;
-using namespace orvane::cli;
+using namespace orvane::batch;
 
 const orvane::FixedClock kToday{chr::year{2026} / 12 / 22};
 
@@ -86,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.chunk_output_bytes = 4 * chunk;
     options.max_record = kMaxRecord;
     try {
-      ReckonRowsInParallel(source, {}, 2, ',', plan, many_sink, writer, many_tally, options);
+      ReckonRowsInParallel(source, 0, source.Size(), 2, ',', plan, many_sink, writer, many_tally,
+                           options);
     } catch (const EInputError& e) {
       many_error = e.what();
     }

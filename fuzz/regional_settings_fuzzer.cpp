@@ -112,8 +112,9 @@ void CheckSettings(const RegionalKeys& keys) {
         order == DateOrder::DayMonthYear   ? std::string(day) + sep + month + sep + year
         : order == DateOrder::YearMonthDay ? std::string(year) + sep + month + sep + day
                                            : std::string(month) + sep + day + sep + year;
-    const orvane::TDateTime value = orvane::StrToDate(typed, settings, kToday);
-    const orvane::DecodedDate d = orvane::DecodeDate(value);
+    const orvane::Result<orvane::DateRead> read = orvane::ReadDate(typed, settings, kToday);
+    FUZZ_CHECK(read.ok(), what + ": typed " + orvane::fuzz::Escaped(typed));
+    const orvane::CalendarDate d = read.value().date;
     FUZZ_CHECK(d.day == std::stoi(day) && d.month == std::stoi(month) && d.year == std::stoi(year),
                what + ": typed " + orvane::fuzz::Escaped(typed));
   }

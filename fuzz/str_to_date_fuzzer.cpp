@@ -1,14 +1,15 @@
-// StrToDate under arbitrary settings.
+// Reading a date under arbitrary settings, on the product's path: ReadDate,
+// the Update command, the answer writer.
 //
 // Input: the first byte is the date separator; up to the first newline
 // follows the short date format; everything after that newline is the text.
 // Without a newline the format is empty and the rest is the text.
 //
 // Checked: a text is either read as a real date of the years 1 to 9999 or
-// rejected with EConvertError "'<text>' is not a valid date" (anything else
-// escaping is a crash); only the first of d, m and y in the format matters;
-// and a date that was read, typed again in the order the format chooses,
-// reads back to the same day.
+// rejected with "'<text>' is not a valid date"; the event date at an age of
+// 0 is that date, as the answer writer writes it; only the first of d, m and
+// y in the format matters; and a date that was read, typed again in the
+// order the format chooses, reads back to the same day.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +19,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "reckoning/conversions.h"
-#include "reckoning/exceptions.h"
+#include "reckoning/update_command.h"
 
 namespace {
 
@@ -28,16 +29,15 @@ using orvane::TFormatSettings;
 
 const orvane::FixedClock kToday{chr::year{2026} / 12 / 22};
 
-// Reads `text`; an EConvertError gives nullopt after its message is checked.
-std::optional<orvane::TDateTime> Read(const std::string& text, const TFormatSettings& settings) {
-  try {
-    return orvane::StrToDate(text, settings, kToday);
-  } catch (const orvane::EConvertError& e) {
-    // what() ends at a NUL of the text, as any C string would.
+// Reads `text`; a failure gives nullopt after its message is checked.
+std::optional<orvane::CalendarDate> Read(const std::string& text, const TFormatSettings& settings) {
+  const orvane::Result<orvane::DateRead> read = orvane::ReadDate(text, settings, kToday);
+  if (!read.ok()) {
     const std::string message = "'" + text + "' is not a valid date";
-    FUZZ_CHECK(std::string_view(e.what()) == message.c_str(), orvane::fuzz::Escaped(e.what()));
+    FUZZ_CHECK(orvane::MessageOf(read.error()) == message, orvane::fuzz::Escaped(text));
     return std::nullopt;
   }
+  return read.value().date;
 }
 
 std::string TwoDigits(unsigned n) {
@@ -70,9 +70,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!value)
     return 0;
 
-  const orvane::DecodedDate d = orvane::DecodeDate(*value);
-  FUZZ_CHECK(d.year >= 1 && d.year <= 9999, orvane::fuzz::Escaped(text));
-  FUZZ_CHECK(orvane::EncodeDate(d.year, d.month, d.day) == *value, orvane::fuzz::Escaped(text));
+  const orvane::CalendarDate d = *value;
+  FUZZ_CHECK(orvane::IsRealDate(d.year, d.month, d.day), orvane::fuzz::Escaped(text));
+  // The Update command answers it as the event at an age of 0.
+  const orvane::UpdateOutcome outcome = orvane::RunUpdateCommand(
+      orvane::UpdateMode::kEvent, {text, "", "0", "0", "0"}, settings, kToday);
+  FUZZ_CHECK(outcome.ok(), orvane::fuzz::Escaped(text));
+  // (The reckoning's February has 28 days: from a 29 February an age of 0
+  // reaches 1 March.)
+  const bool leap_day = d.month == 2 && d.day == 29;
+  const std::string answer =
+      "Abt " + (leap_day ? std::string("01") : TwoDigits(static_cast<unsigned>(d.day))) + " " +
+      std::string(orvane::LongMonthNames[static_cast<std::size_t>(leap_day ? 2 : d.month - 1)]) +
+      " " + TwoDigits(static_cast<unsigned>(d.year / 100)) +
+      TwoDigits(static_cast<unsigned>(d.year % 100));
+  FUZZ_CHECK(orvane::AnswerText(outcome.result) == answer,
+             orvane::fuzz::Escaped(text) + " answered " + orvane::AnswerText(outcome.result));
 
   // Typed again as a date field would hold it. A separator that is a digit or
   // a blank cannot be told from the numbers, and a year below 100 typed in
@@ -80,8 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char sep = settings.DateSeparator;
   if (sep == ' ' || (sep >= '0' && sep <= '9') || d.year < 100)
     return 0;
-  const std::string year = TwoDigits(d.year / 100) + TwoDigits(d.year % 100);
-  const std::string month = TwoDigits(d.month), day = TwoDigits(d.day);
+  const std::string year = TwoDigits(static_cast<unsigned>(d.year / 100)) +
+                           TwoDigits(static_cast<unsigned>(d.year % 100));
+  const std::string month = TwoDigits(static_cast<unsigned>(d.month)),
+                    day = TwoDigits(static_cast<unsigned>(d.day));
   const std::string typed = order == DateOrder::DayMonthYear   ? day + sep + month + sep + year
                             : order == DateOrder::YearMonthDay ? year + sep + month + sep + day
                                                                : month + sep + day + sep + year;

@@ -1,5 +1,7 @@
 #include "gedcom/date_value.h"
 
+#include <algorithm>
+
 #include <array>
 #include <cctype>
 #include <chrono>
@@ -107,6 +109,9 @@ struct OneDate {
   DateValue::Status status = DateValue::Status::kUnreadable;
   std::string reason;
   std::optional<Day> first, last;
+  bool day_given = false;
+  DateValue::DualYear dual = DateValue::DualYear::kNone;
+  std::string dual_text;
 };
 
 OneDate NotReckoned(std::string reason) {
@@ -116,24 +121,41 @@ OneDate NotReckoned(std::string reason) {
   return d;
 }
 
-// The year of a year token, a dual year taken as its later year; -1 when it
-// is no year.
-int YearOf(std::string_view token) {
+// A year token: a year ("1731"), or a dual year ("1731/32", "1721/2",
+// "1815/1816") with the year its second part names.
+struct YearToken {
+  int year = -1;  // -1: no year
+  bool dual = false;
+  int second = 0;     // the dual year's other year
+  bool next = false;  // ... and it is the year after `year`
+};
+
+YearToken ReadYear(std::string_view token) {
+  YearToken y;
   const std::size_t slash = token.find('/');
-  if (slash == std::string_view::npos)
-    return Number(token, 5);
+  if (slash == std::string_view::npos) {
+    y.year = Number(token, 5);
+    return y;
+  }
   const int first = Number(token.substr(0, slash), 5);
   const std::string_view second_text = token.substr(slash + 1);
   const int second = Number(second_text, 4);
   if (first < 0 || second < 0)
-    return -1;
+    return y;
   int scale = 1;
   for (std::size_t k = 0; k < second_text.size(); ++k)
     scale *= 10;
-  int year = first - first % scale + second;
-  if (year < first)
-    year += scale;
-  return year == first + 1 ? year : -1;
+  // The second part stands for the last digits of the other year.
+  const int other = first - first % scale + second;
+  y.year = first;
+  y.dual = true;
+  if (other + (other < first ? scale : 0) == first + 1) {
+    y.second = first + 1;
+    y.next = true;
+  } else {
+    y.second = other;
+  }
+  return y;
 }
 
 bool IsEpoch(std::string_view t) {
@@ -196,7 +218,8 @@ OneDate ReadDate(const std::vector<std::string_view>& tokens, std::size_t begin,
       return NotReckoned("Hebrew calendar");
     return {};
   }
-  const int year = YearOf(year_token);
+  const YearToken year_read = ReadYear(year_token);
+  int year = year_read.year;
   if (year < 0)
     return {};
   if (bce)
@@ -211,14 +234,33 @@ OneDate ReadDate(const std::vector<std::string_view>& tokens, std::size_t begin,
   const Calendar cal =
       calendar == NamedCalendar::kJulian ? Calendar::kJulian : Calendar::kGregorian;
   OneDate d;
+  // A dual year is written for the days of 1 JAN to 24 MAR, between the
+  // old style's year and the new; there it is the later, new-style year.
+  // Elsewhere, or with a second year that is not the next, it is either.
+  int first_year = year, last_year = year;
+  if (year_read.dual) {
+    const bool in_season = month >= 1 && (month <= 2 || (month == 3 && day <= 24));
+    if (year_read.next && in_season) {
+      first_year = last_year = year_read.second;
+    } else {
+      first_year = std::min(year, year_read.second);
+      last_year = std::max(year, year_read.second);
+      d.dual = year_read.next ? DateValue::DualYear::kOutOfSeason : DateValue::DualYear::kNotNext;
+      d.dual_text = std::string(year_token);
+    }
+    if (first_year < 1 || last_year > 9999)
+      return {};
+  }
   if (day) {
-    d.first = d.last = MakeDay(cal, year, month, day);
+    d.first = MakeDay(cal, first_year, month, day);
+    d.last = MakeDay(cal, last_year, month, day);
+    d.day_given = true;
   } else if (month) {
-    d.first = MakeDay(cal, year, month, 1);
-    d.last = MakeDay(cal, year, month, DaysInMonth(cal, year, month));
+    d.first = MakeDay(cal, first_year, month, 1);
+    d.last = MakeDay(cal, last_year, month, DaysInMonth(cal, last_year, month));
   } else {
-    d.first = MakeDay(cal, year, 1, 1);
-    d.last = MakeDay(cal, year, 12, 31);
+    d.first = MakeDay(cal, first_year, 1, 1);
+    d.last = MakeDay(cal, last_year, 12, 31);
   }
   if (!d.first || !d.last)
     return {};  // 31 APR, 29 FEB of a common year
@@ -244,6 +286,14 @@ DateValue FromDates(const OneDate& a, const OneDate* b) {
     }
   }
   v.status = DateValue::Status::kReckoned;
+  v.first_day_given = a.day_given;
+  v.last_day_given = (b ? *b : a).day_given;
+  for (const OneDate* d : {&a, b}) {
+    if (d && d->dual != DateValue::DualYear::kNone && v.dual == DateValue::DualYear::kNone) {
+      v.dual = d->dual;
+      v.dual_text = d->dual_text;
+    }
+  }
   return v;
 }
 
@@ -390,6 +440,7 @@ AgeValue ParseAge(std::string_view text) {
   }
   if (s == "STILLBORN") {
     a.status = AgeValue::Status::kRead;
+    a.to_the_day = true;
     a.youngest = a.oldest = AgeCounts{0, 0, 0};
     return a;
   }
@@ -458,6 +509,7 @@ AgeValue ParseAge(std::string_view text) {
     }
   }
   a.status = AgeValue::Status::kRead;
+  a.to_the_day = given[3];
   if (bound == '<') {
     a.oldest = young;
   } else if (bound == '>') {

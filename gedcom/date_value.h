@@ -12,7 +12,10 @@
 // Calendars: Gregorian (the default) and Julian are reckoned; each end of a
 // span keeps its calendar and its written day, month and year, since two
 // dates of one calendar are reckoned in that calendar's written dates. A
-// dual year ("11 FEB 1731/32", also "1721/2") is the later, new-style year.
+// dual year ("11 FEB 1731/32", also "1721/2") is the later, new-style year
+// for a day of 1 JAN to 24 MAR (or a month of them); elsewhere
+// ("11 JUN 1731/32", "1815/1816"), or with a second year that is not the
+// next ("1731/33"), it allows the days of either year, and says so.
 // French republican and Hebrew dates, years before the common era, other
 // calendars and date phrases read, but are not reckoned.
 //
@@ -68,6 +71,15 @@ struct DateValue {
   Status status = Status::kEmpty;
   DaySpan span;
   std::string reason;  // "French republican calendar", "a date phrase", ...
+  // Whether the day of each end was written ("6 JUN 1801"), not chosen as
+  // the first or last of a month or year ("JUN 1801", "1801").
+  bool first_day_given = false, last_day_given = false;
+  // A dual year that is not of the usual form, read as either of its years:
+  // written for a day outside 1 JAN to 24 MAR (or for a whole year), or with
+  // a second year that is not the next.
+  enum class DualYear : std::uint8_t { kNone, kOutOfSeason, kNotNext };
+  DualYear dual = DualYear::kNone;
+  std::string dual_text;  // "1731/32"
   // Both ends are one and the same day.
   bool OneDay() const { return span.first && span.last && span.first->serial == span.last->serial; }
 };
@@ -87,6 +99,7 @@ struct AgeValue {
   // "> 40y" no oldest).
   std::optional<AgeCounts> youngest, oldest;
   bool bare_number = false;  // "76": read as years, not of the GEDCOM form
+  bool to_the_day = false;   // given with its days ("40y 2m 5d", "5d"), or STILLBORN
 };
 
 AgeValue ParseAge(std::string_view text);

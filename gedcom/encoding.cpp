@@ -66,6 +66,40 @@ std::pair<char32_t, std::size_t> Utf8At(std::string_view s, std::size_t i) {
   return {c, n};
 }
 
+int CombiningClass(char32_t mark) {
+  const auto& table = tables::kMarkClasses;
+  const auto it =
+      std::lower_bound(table.begin(), table.end(), mark,
+                       [](const tables::MarkClass& a, char32_t m) { return a.mark < m; });
+  return it != table.end() && it->mark == mark ? it->combining_class : 0;
+}
+
+// A letter and the marks that ANSEL wrote before it, in NFC: the marks in
+// canonical order (by combining class, those of one class as written), each
+// joined with the letter where Unicode composes them and no mark left
+// standing between of the same class blocks it.
+void AppendComposed(char32_t base, std::vector<char32_t>& marks, std::string& out) {
+  std::stable_sort(marks.begin(), marks.end(),
+                   [](char32_t a, char32_t b) { return CombiningClass(a) < CombiningClass(b); });
+  char32_t starter = base;
+  std::size_t left = 0;  // marks kept apart, moved to the front of `marks`
+  int left_class = -1;   // the class of the last of them
+  for (const char32_t mark : marks) {
+    const int mark_class = CombiningClass(mark);
+    const char32_t composed = left_class >= mark_class ? 0 : Compose(starter, mark);
+    if (composed != 0) {
+      starter = composed;
+    } else {
+      marks[left++] = mark;
+      left_class = mark_class;
+    }
+  }
+  AppendUtf8(out, starter);
+  for (std::size_t k = 0; k < left; ++k)
+    AppendUtf8(out, marks[k]);
+  marks.clear();
+}
+
 void AnselToUtf8(std::string_view bytes, std::string& out) {
   std::vector<char32_t> marks;
   for (const char ch : bytes) {
@@ -75,19 +109,7 @@ void AnselToUtf8(std::string_view bytes, std::string& out) {
       marks.push_back(c);  // belongs to the character that follows
       continue;
     }
-    char32_t base = c;
-    std::size_t used = 0;
-    while (used < marks.size()) {
-      const char32_t composed = Compose(base, marks[used]);
-      if (composed == 0)
-        break;
-      base = composed;
-      ++used;
-    }
-    AppendUtf8(out, base);
-    for (std::size_t k = used; k < marks.size(); ++k)
-      AppendUtf8(out, marks[k]);
-    marks.clear();
+    AppendComposed(c, marks, out);
   }
   // Marks at the very end have no letter: they stand alone.
   for (const char32_t m : marks)

@@ -42,7 +42,8 @@ CharsetName CharsetFromName(std::string_view name);
 // A value's bytes as UTF-8. UTF-8 that is not well formed is read byte by
 // byte as ANSI, which is what such files nearly always hold. ANSEL's
 // combining marks, which stand before their letter, come after it, joined
-// with it into one precomposed character where Unicode has one.
+// with it as NFC has it (gedcom/encoding_tables.h): the marks of a letter in
+// canonical order, each composed with it where Unicode composes them.
 std::string ToUtf8(std::string_view bytes, Charset charset);
 
 // Appends the code point as UTF-8 (U+FFFD for one that is not a character).

@@ -139,7 +139,9 @@ bool LineReader::Next(Line& line) {
         return true;
       }
       if (!at_end_) {
-        pos_ = buffer_.size();
+        // Still passing over a cut line: all of it but a CR at the very end,
+        // which may be the first half of its CRLF.
+        pos_ = static_cast<std::size_t>(p - buffer_.data());
         Fill();
         continue;
       }

@@ -18,12 +18,16 @@
 //                    each end reckoned alone ("BET 7 JUN 1800 AND 6 JUN 1801"
 //                    for 6 JUN 1841 and 40y), AFT for "<", CHILD and INFANT,
 //                    BEF for ">"
-//   problem          what is wrong, separated by "; " (see the k... texts)
+//   problem          what is wrong, separated by "; " (gedcom/problems.h)
 //
 // Two dates of one calendar are reckoned in that calendar's written dates;
 // dates of two calendars are both taken to the Gregorian calendar first. A
-// reckoned birth that is no real date of its calendar (the window's encode
-// step refuses it) is the row's problem "Invalid argument to date encode".
+// reckoned birth that is no real date of its calendar (31 FEB) is the row's
+// problem "Invalid argument to date encode", as the window's encode step
+// refuses it, only where the user gave that end to the day: the event's day
+// and the age with its days. Where the program chose the end (the last day
+// of a month or year, the 11m 30d of an age in years), the nearest real day
+// inside the span stands for it, so that the estimate is still given.
 //
 // A person without a birth date whose rows estimate one gets an annotation:
 // the span all estimates share, to be added to a copy of the file.
@@ -38,6 +42,7 @@
 #include <vector>
 
 #include "gedcom/date_value.h"
+#include "gedcom/problems.h"
 #include "gedcom/tree.h"
 
 namespace orvane::gedcom {
@@ -49,6 +54,7 @@ struct ReportRow {
   std::string_view id, name, event;
   std::string date, age;  // UTF-8
   std::string age_reckoned, birth_estimated, problem;
+  ProblemSet problems;  // the kinds of what `problem` says
 };
 
 // The lines to add to a person's record in a copy of the file.
@@ -73,18 +79,24 @@ std::vector<Annotation> ReckonTree(
     const Tree& tree, const std::function<void(const ReportRow&, std::string& text)>& format,
     const std::function<void(std::string_view text)>& write);
 
-// The texts of the problem column.
-inline constexpr std::string_view kAgeDisagrees = "the recorded age disagrees with the birth date";
-inline constexpr std::string_view kBeforeBirth = "the event is before the birth";
-inline constexpr std::string_view kDeathBeforeBirth = "death before birth";
-inline constexpr std::string_view kBurialBeforeDeath = "burial before death";
-inline constexpr std::string_view kMotherUnder12 = "born when the mother was under 12";
-inline constexpr std::string_view kFatherUnder12 = "born when the father was under 12";
-inline constexpr std::string_view kAfterMotherDeath = "born after the mother's death";
-inline constexpr std::string_view kYearAfterFatherDeath =
-    "born more than a year after the father's death";
-inline constexpr std::string_view kOver120 = "an age over 120 at the event";
-inline constexpr std::string_view kEncodeRefused = "Invalid argument to date encode";
-inline constexpr std::string_view kNoSharedBirth = "the birth estimates share no date";
+// The general form of both: `threads` threads at most (0: as many as the
+// machine has, up to 8; a thread that cannot be started leaves its share to
+// the calling thread). `row` is called on the thread that reckoned the row,
+// with a slot number below ReckonSlots(threads) that no other thread uses
+// meanwhile; `flush(slot)` on the calling thread, after the batch of that
+// slot is done, for the slots in file order, so that what a slot was handed
+// since its last flush comes in file order. While a batch is reckoned, the
+// one before it is flushed. `progress(done, people)` on the calling thread
+// after each batch is flushed. What `row` or `flush` throws (std::bad_alloc)
+// is thrown on the calling thread once all threads have ended.
+std::vector<Annotation> ReckonTree(
+    const Tree& tree, unsigned threads, const std::function<void(unsigned, const ReportRow&)>& row,
+    const std::function<void(unsigned)>& flush,
+    const std::function<void(std::size_t done, std::size_t people)>& progress);
+
+// The number of threads the reckoning uses for `wanted` (0: the machine's),
+// and of the slots its rows are handed on in: twice that.
+unsigned ReckonThreads(unsigned wanted);
+unsigned ReckonSlots(unsigned wanted);
 
 }  // namespace orvane::gedcom

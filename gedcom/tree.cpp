@@ -27,17 +27,9 @@ constexpr std::array<std::string_view, 156> kKnownTags = {
     "TEXT",  "TIME", "TITL", "TOP",  "TRAN", "TRLR", "TYPE",  "UID",    "VERS", "WIDTH", "WIFE",
     "WILL",  "WWW"};
 
-// A person's events and attributes, and a family's events. The church
+// The tree's events are kPersonEventTags and kFamilyEventTags. The church
 // ordinances of the LDS (BAPL, CONL, ENDL, INIL, SLGC, SLGS) are no events of
 // a life: they are often done long after it, and are left out.
-constexpr std::array<std::string_view, 37> kPersonEvents = {
-    "BIRT", "CHR",  "DEAT", "BURI", "CREM", "ADOP", "BAPM", "BARM", "BASM", "BLES",
-    "CHRA", "CONF", "FCOM", "ORDN", "NATU", "EMIG", "IMMI", "CENS", "PROB", "WILL",
-    "GRAD", "RETI", "EVEN", "CAST", "DSCR", "EDUC", "IDNO", "NATI", "NCHI", "NMR",
-    "OCCU", "PROP", "RELI", "RESI", "SSN",  "TITL", "FACT"};
-constexpr std::array<std::string_view, 14> kFamilyEvents = {"ANUL", "CENS", "DIV",  "DIVF", "ENGA",
-                                                            "MARB", "MARC", "MARR", "MARL", "MARS",
-                                                            "RESI", "EVEN", "NCHI", "FACT"};
 
 // What a tag is, found with one look-up a line.
 enum TagKind : std::uint8_t { kKnown = 1, kPersonEvent = 2, kFamilyEvent = 4 };
@@ -58,25 +50,38 @@ class TagTable {
   TagTable() {
     for (const std::string_view t : kKnownTags)
       Add(t, kKnown);
-    for (const std::string_view t : kPersonEvents)
-      Add(t, kKnown | kPersonEvent);
-    for (const std::string_view t : kFamilyEvents)
-      Add(t, kKnown | kFamilyEvent);
-  }
-  std::uint8_t KindOf(std::string_view tag) const {
-    const std::uint64_t key = Packed(tag);
-    if (key == 0)
-      return 0;
-    for (std::size_t i = Slot(key);; i = (i + 1) % kSlots) {
-      if (keys_[i] == key)
-        return kinds_[i];
-      if (keys_[i] == 0)
-        return 0;
+    for (std::size_t i = 0; i < kPersonEventTags.size(); ++i) {
+      Add(kPersonEventTags[i], kKnown | kPersonEvent);
+      person_index_[Find(kPersonEventTags[i])] = static_cast<std::uint8_t>(i);
+    }
+    for (std::size_t i = 0; i < kFamilyEventTags.size(); ++i) {
+      Add(kFamilyEventTags[i], kKnown | kFamilyEvent);
+      family_index_[Find(kFamilyEventTags[i])] = static_cast<std::uint8_t>(i);
     }
   }
+  std::uint8_t KindOf(std::string_view tag) const {
+    const std::size_t at = Find(tag);
+    return at == kSlots ? 0 : kinds_[at];
+  }
+  // The place of a person's or family's event in kPersonEventTags or
+  // kFamilyEventTags.
+  std::uint8_t PersonEventIndex(std::string_view tag) const { return person_index_[Find(tag)]; }
+  std::uint8_t FamilyEventIndex(std::string_view tag) const { return family_index_[Find(tag)]; }
 
  private:
   static constexpr std::size_t kSlots = 1024;  // well over the tags, so probes stay short
+  // The slot of a tag; kSlots when it is not there.
+  std::size_t Find(std::string_view tag) const {
+    const std::uint64_t key = Packed(tag);
+    if (key == 0)
+      return kSlots;
+    for (std::size_t i = Slot(key);; i = (i + 1) % kSlots) {
+      if (keys_[i] == key)
+        return i;
+      if (keys_[i] == 0)
+        return kSlots;
+    }
+  }
   static std::size_t Slot(std::uint64_t key) {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 54) % kSlots;
   }
@@ -90,11 +95,16 @@ class TagTable {
   }
   std::array<std::uint64_t, kSlots> keys_{};
   std::array<std::uint8_t, kSlots> kinds_{};
+  std::array<std::uint8_t, kSlots + 1> person_index_{}, family_index_{};
 };
 
-std::uint8_t KindOf(std::string_view tag) {
+const TagTable& Tags() {
   static const TagTable table;
-  return table.KindOf(tag);
+  return table;
+}
+
+std::uint8_t KindOf(std::string_view tag) {
+  return Tags().KindOf(tag);
 }
 
 // Cross-references are short: FNV-1a is enough, and quicker than the
@@ -123,7 +133,118 @@ std::string_view Pointer(std::string_view value) {
   return value.substr(1, value.size() - 2);
 }
 
-enum class Record { kNone, kHead, kPerson, kFamily, kOther };
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool Blank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// A record's first line read loosely: `0 @I2@INDI`, `0@I2@ INDI`,
+// `0  @I2@ INDI`, `00 @I2@ INDI` and any of them behind byte-order marks
+// (two files joined) are plainly the record they name. Fills `line` and
+// says in `odd` what was amiss (empty when nothing); false when the line is
+// no level-0 line of that shape.
+bool ReadLooseHeader(std::string_view text, Line& line, std::string& odd) {
+  odd.clear();
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  bool mark = false;
+  for (;;) {
+    while (i < n && Blank(text[i]))
+      ++i;
+    if (text.substr(i).starts_with(kByteOrderMark)) {
+      i += kByteOrderMark.size();
+      mark = true;
+      continue;
+    }
+    break;
+  }
+  const std::size_t digits = i;
+  while (i < n && text[i] == '0')
+    ++i;
+  if (i == digits || (i < n && text[i] >= '1' && text[i] <= '9'))
+    return false;
+  const std::size_t zeros = i - digits;
+  const auto blanks = [&] {
+    const std::size_t from = i;
+    while (i < n && Blank(text[i]))
+      ++i;
+    return i - from;
+  };
+  const std::size_t after_level = blanks();
+  std::string_view xref;
+  std::size_t after_xref = 1;
+  if (i < n && text[i] == '@') {
+    std::size_t close = i + 1;
+    while (close < n && text[close] != '@' && !Blank(text[close]))
+      ++close;
+    if (close >= n || text[close] != '@' || close == i + 1)
+      return false;
+    xref = text.substr(i + 1, close - i - 1);
+    i = close + 1;
+    after_xref = blanks();
+  }
+  const std::size_t tag_begin = i;
+  while (i < n && !Blank(text[i]))
+    ++i;
+  const std::string_view tag = text.substr(tag_begin, i - tag_begin);
+  if (tag.empty())
+    return false;
+  for (const char c : tag)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+      return false;
+  const auto note = [&](std::string_view what) {
+    if (!odd.empty())
+      odd += ", ";
+    odd += what;
+  };
+  if (mark)
+    note("a byte-order mark before it");
+  if (zeros > 1)
+    note("leading zeros in its level");
+  if (after_level == 0)
+    note("no blank after its level");
+  else if (after_level > 1)
+    note("more than one blank after its level");
+  if (!xref.empty()) {
+    if (after_xref == 0)
+      note("no blank after its cross-reference");
+    else if (after_xref > 1)
+      note("more than one blank after its cross-reference");
+  }
+  line.text = text;
+  line.well_formed = true;
+  line.level = 0;
+  line.xref = xref;
+  line.tag = tag;
+  line.value = i < n ? text.substr(i + 1) : std::string_view{};
+  return true;
+}
+
+// A line that cannot be read but stands where a record would begin: a level
+// 0 followed by what is not a line (`0 @I2 INDI`), a letter O for the zero,
+// or something like a cross-reference near the start of what is no level.
+bool LooksLikeRecordStart(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (Blank(text[i]) || text.substr(i).starts_with(kByteOrderMark)))
+    i += Blank(text[i]) ? 1 : kByteOrderMark.size();
+  text.remove_prefix(i);
+  if (text.empty())
+    return false;
+  if (text[0] == '0') {
+    const std::size_t digit = text.find_first_not_of('0');
+    return digit == std::string_view::npos || text[digit] < '1' || text[digit] > '9';
+  }
+  if ((text[0] == 'O' || text[0] == 'o') && text.size() > 1 && (Blank(text[1]) || text[1] == '@'))
+    return true;
+  if (text[0] >= '1' && text[0] <= '9')
+    return false;  // a line of another level
+  const std::size_t at = text.find('@');
+  return at != std::string_view::npos && at <= 3 &&
+         text.find('@', at + 1) != std::string_view::npos;
+}
+
+enum class Record { kNone, kHead, kPerson, kFamily, kOther, kUnread };
 
 // What a line at some level is, for the lines below it.
 enum class Context {
@@ -136,6 +257,7 @@ enum class Context {
   kFamily,        // FAM
   kFamilyEvent,   // FAM.<event>
   kFamilySpouse,  // FAM.<event>.HUSB or .WIFE
+  kPersonFamc,    // INDI.FAMC
   kCaptured,      // a value that CONC and CONT continue
 };
 
@@ -147,53 +269,165 @@ class Builder {
   }
 
   void Take(const Line& line);
-  Tree Finish();
+  // `last_line`: the number of the file's last line.
+  Tree Finish(std::uint64_t last_line);
 
  private:
+  void TakeLine(const Line& line);
+  // The end of a stretch of lines passed over after a record's first line
+  // that could not be read.
+  void EndUnread();
+
   struct Link {
-    std::string target;
+    std::string_view target;  // in the tree's text
     std::uint64_t line;
     enum class Kind : std::uint8_t { kHusband, kWife, kChild } kind;
     std::size_t family;
   };
-  void Capture(std::string* target, std::string_view value, int level) {
-    target->assign(value);
-    capture_ = target;
+  // Keeps a value, which CONC and CONT lines below may continue; `set`
+  // gives it to its record each time it grows.
+  void Capture(std::function<void(std::string_view)> set, std::string_view value, int level) {
+    captured_ = tree_.text.Add(value);
+    set(captured_);
+    capture_ = std::move(set);
     captured_level_ = level;
+    capture_cut_ = false;
   }
   void CheckTag(const Line& line);
+  // A known event under a record it does not belong to: MARR under INDI.
+  void Misplaced(const Line& line, std::string_view under, std::string_view belongs);
+  // The person's last event is complete: keep it only when it has a date or
+  // an age, or is a birth (where an estimate can go).
+  void DropDatelessEvent() {
+    Person& p = tree_.people.back();
+    if (p.event_count == 0)
+      return;
+    const Event& last = tree_.events.back();
+    if (last.date().empty() && last.age().empty() && !last.has_date_line() &&
+        last.tag() != "BIRT") {
+      tree_.events.pop_back();
+      --p.event_count;
+      capture_ = nullptr;
+    }
+  }
+  void Say(std::uint64_t line, WarningKind kind, std::string message) {
+    warn_(Warning{line, kind, std::move(message)});
+  }
 
   const Warn& warn_;
   bool charset_fixed_;
   Tree tree_;
   std::vector<Context> contexts_;  // by level
   Record record_ = Record::kNone;
-  std::string* capture_ = nullptr;
+  std::function<void(std::string_view)> capture_;
+  std::string_view captured_;
+  bool capture_cut_ = false;
   int captured_level_ = -1;
   bool name_taken_ = false;
   bool charset_named_ = false;
   bool jump_warned_ = false;
+  bool ended_ = false;      // the last record read is the trailer
+  bool cut_short_ = false;  // the last line has no line end
+  std::uint64_t unread_first_ = 0, unread_lines_ = 0;
+  std::string odd_;
+  Line repaired_;
   char spouse_ = 0;  // 'H' or 'W' under a family event
-  std::unordered_map<std::string, std::size_t, XrefHash> person_index_;
+  std::unordered_map<std::string_view, std::size_t, XrefHash> person_index_;
   std::vector<Link> links_;
-  std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> odd_tags_;  // first line, count
+  std::string famc_;  // the family of the FAMC line being read
+  std::vector<std::pair<std::size_t, std::string>> not_by_birth_;             // person, family
+  std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> odd_tags_;   // first line, count
+  std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> misplaced_;  // the same
 };
+
+void Builder::Misplaced(const Line& line, std::string_view under, std::string_view belongs) {
+  const std::string key = std::string(line.tag) + " under " + std::string(under);
+  auto [it, inserted] = misplaced_.try_emplace(key, line.number, 0);
+  ++it->second.second;
+  if (inserted)
+    Say(line.number, WarningKind::kMisplacedTag,
+        key + ": it belongs to a " + std::string(belongs) + " record; passed over");
+}
 
 void Builder::CheckTag(const Line& line) {
   auto [it, inserted] = odd_tags_.try_emplace(std::string(line.tag), line.number, 0);
   ++it->second.second;
   if (inserted)
-    warn_(line.number, std::string(line.tag.starts_with("_") ? "user tag " : "unknown tag ") +
-                           std::string(line.tag) + " passed over");
+    Say(line.number, line.tag.starts_with("_") ? WarningKind::kUserTag : WarningKind::kUnknownTag,
+        std::string(line.tag.starts_with("_") ? "user tag " : "unknown tag ") +
+            std::string(line.tag) + " passed over");
+}
+
+void Builder::EndUnread() {
+  if (record_ != Record::kUnread)
+    return;
+  Say(unread_first_, WarningKind::kRecordUnread,
+      "cannot read the record that begins here: " + std::to_string(unread_lines_) +
+          (unread_lines_ == 1 ? " line" : " lines") + " passed over, up to the next record");
+  record_ = Record::kNone;
 }
 
 void Builder::Take(const Line& line) {
-  if (!line.well_formed) {
-    warn_(line.number, "not a GEDCOM line, passed over");
+  // A line without a line end is the file's last. Unless it is the trailer,
+  // the file was cut in the middle of it, and its value may be cut too.
+  if (line.end == LineEnd::kNone && !line.cut &&
+      !(line.well_formed && line.level == 0 && line.tag == "TRLR")) {
+    Say(line.number, WarningKind::kIncomplete,
+        "the file ends in the middle of this line, without 0 TRLR: it may be incomplete");
+    cut_short_ = true;  // said once
+  }
+  if (line.well_formed && line.level > 0) {
+    if (record_ == Record::kUnread) {
+      ++unread_lines_;
+      return;
+    }
+    TakeLine(line);
     return;
   }
+  // A level-0 line, or one that cannot be read.
+  if (ReadLooseHeader(line.text, repaired_, odd_)) {
+    EndUnread();
+    repaired_.number = line.number;
+    repaired_.end = line.end;
+    repaired_.cut = line.cut;
+    if (!odd_.empty())
+      Say(line.number, WarningKind::kHeaderRepaired,
+          "read as the record " + std::string(repaired_.xref.empty() ? "" : "@") +
+              std::string(repaired_.xref) + (repaired_.xref.empty() ? "" : "@ ") +
+              std::string(repaired_.tag) + " despite " + odd_);
+    TakeLine(repaired_);
+    return;
+  }
+  if (line.well_formed) {
+    // A level 0 written with other digits is no level 0 (`000` aside).
+    EndUnread();
+    TakeLine(line);
+    return;
+  }
+  if (LooksLikeRecordStart(line.text)) {
+    // Its lines belong to no record that can be named: none of them may go
+    // to the record before it.
+    EndUnread();
+    if (record_ == Record::kPerson && !tree_.people.empty())
+      DropDatelessEvent();
+    contexts_.clear();
+    capture_ = nullptr;
+    record_ = Record::kUnread;
+    unread_first_ = line.number;
+    unread_lines_ = 1;
+    ended_ = false;
+    return;
+  }
+  if (record_ == Record::kUnread) {
+    ++unread_lines_;
+    return;
+  }
+  Say(line.number, WarningKind::kNotALine, "not a GEDCOM line, passed over");
+}
+
+void Builder::TakeLine(const Line& line) {
   if (line.cut)
-    warn_(line.number, "line too long: only its beginning is read");
+    Say(line.number, WarningKind::kLineTooLong, "line too long: only its beginning is read");
   const int level = line.level;
   // Lines added to a person go after the last line of the record.
   if (level > 0 && record_ == Record::kPerson && !tree_.people.empty())
@@ -201,29 +435,38 @@ void Builder::Take(const Line& line) {
   const int depth = static_cast<int>(contexts_.size());  // levels open
   if (level > depth) {
     if (!jump_warned_)
-      warn_(line.number, "level " + std::to_string(level) + " jumps past level " +
-                             std::to_string(depth) + ", passed over");
+      Say(line.number, WarningKind::kLevelJump,
+          "level " + std::to_string(level) + " jumps past level " + std::to_string(depth) +
+              ", passed over");
     jump_warned_ = true;
     return;
   }
   jump_warned_ = false;
-  if (level <= 1 && record_ == Record::kPerson && !tree_.people.empty()) {
-    // The person's last event is complete: keep it only when it has a date
-    // or an age, or is a birth (where an estimate can go).
-    std::vector<Event>& events = tree_.people.back().events;
-    if (!events.empty() && events.back().date.empty() && events.back().age.empty() &&
-        !events.back().has_date_line && events.back().tag != "BIRT")
-      events.pop_back();
-  }
+  if (level <= 1 && record_ == Record::kPerson && !tree_.people.empty())
+    DropDatelessEvent();
   contexts_.resize(static_cast<std::size_t>(level));
   const Context parent = level == 0 ? Context::kIgnore : contexts_.back();
 
-  // CONC and CONT continue the value of the line above them.
-  if (line.tag == "CONC" || line.tag == "CONT") {
+  // CONC and CONT continue the value of the line above them (at level 0
+  // they begin a record of no use, like any other tag there).
+  if (level > 0 && (line.tag == "CONC" || line.tag == "CONT")) {
     if (parent == Context::kCaptured && capture_ && level == captured_level_ + 1) {
-      if (line.tag == "CONT")
-        *capture_ += '\n';
-      *capture_ += line.value;
+      // A value is cut at 1 MiB: no record needs more, and a file that
+      // continues one without end would take all memory.
+      constexpr std::size_t kMaxValue = std::size_t{1} << 20;
+      const std::size_t room = kMaxValue - std::min(kMaxValue, captured_.size());
+      const std::size_t wanted = line.value.size() + (line.tag == "CONT" ? 1 : 0);
+      if (wanted > room && !capture_cut_) {
+        Say(line.number, WarningKind::kValueCut,
+            "a value continued past 1 MiB: the rest of it is passed over");
+        capture_cut_ = true;
+      }
+      if (!capture_cut_) {
+        if (line.tag == "CONT")
+          captured_ = tree_.text.Extend(captured_, "\n");
+        captured_ = tree_.text.Extend(captured_, line.value);
+        capture_(captured_);
+      }
     }
     contexts_.push_back(Context::kIgnore);
     return;
@@ -245,6 +488,7 @@ void Builder::Take(const Line& line) {
   }
   if (level == 0) {
     spouse_ = 0;
+    ended_ = line.tag == "TRLR";
     if (line.tag == "HEAD") {
       record_ = Record::kHead;
       context = Context::kHead;
@@ -253,17 +497,19 @@ void Builder::Take(const Line& line) {
       context = Context::kPerson;
       name_taken_ = false;
       Person p;
-      p.id = std::string(line.xref);
-      p.events.reserve(8);
+      p.id = line.xref.empty() ? std::string_view{} : tree_.text.Add(line.xref);
+      p.first_event = tree_.events.size();
       p.last_line = LinePlace{line.number, line.end};
+      p.first_line = line.number;
       if (!p.id.empty() && !person_index_.try_emplace(p.id, tree_.people.size()).second)
-        warn_(line.number, "person @" + p.id + "@ is in the file twice; the first is used");
-      tree_.people.push_back(std::move(p));
+        Say(line.number, WarningKind::kDuplicatePerson,
+            "person @" + std::string(p.id) + "@ is in the file twice; the first is used");
+      tree_.people.push_back(p);
     } else if (line.tag == "FAM") {
       record_ = Record::kFamily;
       context = Context::kFamily;
       Family f;
-      f.id = std::string(line.xref);
+      f.id = line.xref.empty() ? std::string_view{} : tree_.text.Add(line.xref);
       tree_.families.push_back(std::move(f));
     } else {
       record_ = Record::kOther;
@@ -281,8 +527,8 @@ void Builder::Take(const Line& line) {
       if (line.tag == "CHAR") {
         const CharsetName name = CharsetFromName(value);
         if (!name.known)
-          warn_(line.number,
-                "character set " + std::string(value) + " is not known; read as UTF-8");
+          Say(line.number, WarningKind::kUnknownCharset,
+              "character set " + std::string(value) + " is not known; read as UTF-8");
         // A byte-order mark says more than the CHAR line.
         if (!charset_fixed_ && !charset_named_)
           tree_.charset = name.charset;
@@ -299,24 +545,40 @@ void Builder::Take(const Line& line) {
       Person& p = tree_.people.back();
       if (line.tag == "NAME" && !name_taken_) {
         name_taken_ = true;
-        Capture(&p.name, line.value, level);
+        Capture([&p](std::string_view v) { p.name = v; }, line.value, level);
         context = Context::kCaptured;
+      } else if ((kind & kFamilyEvent) && !(kind & kPersonEvent)) {
+        Misplaced(line, "INDI", "FAM");
       } else if (kind & kPersonEvent) {
-        p.events.push_back(Event{std::string(line.tag), {}, {}, {line.number, line.end}, false});
+        tree_.events.emplace_back(Tags().PersonEventIndex(line.tag),
+                                  LinePlace{line.number, line.end});
+        ++p.event_count;
+        ++tree_.event_lines;
         context = Context::kPersonEvent;
-      } else if (line.tag == "FAMC" || line.tag == "FAMS") {
-        // The families' own HUSB, WIFE and CHIL lines make the links.
+      } else if (line.tag == "FAMC") {
+        // The families' own HUSB, WIFE and CHIL lines make the links; a
+        // FAMC says only how the child belongs to the family.
+        famc_.assign(Pointer(value));
+        context = Context::kPersonFamc;
       }
       break;
     }
+    case Context::kPersonFamc:
+      if (line.tag == "PEDI" && !famc_.empty()) {
+        std::string kind(value);
+        for (char& c : kind)
+          c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        if (kind == "ADOPTED" || kind == "FOSTER" || kind == "SEALING")
+          not_by_birth_.push_back({tree_.people.size() - 1, std::string(famc_)});
+      }
+      break;
     case Context::kPersonEvent: {
-      Event& e = tree_.people.back().events.back();
-      if (line.tag == "DATE" && !e.has_date_line) {
-        e.has_date_line = true;
-        Capture(&e.date, value, level);
+      Event& e = tree_.events.back();
+      if (line.tag == "DATE" && !e.has_date_line()) {
+        Capture([&e](std::string_view v) { e.set_date(v); }, value, level);
         context = Context::kCaptured;
       } else if (line.tag == "AGE") {
-        Capture(&e.age, value, level);
+        Capture([&e](std::string_view v) { e.set_age(v); }, value, level);
         context = Context::kCaptured;
       }
       break;
@@ -328,15 +590,20 @@ void Builder::Take(const Line& line) {
         if (target == "VOID") {
           // GEDCOM 7.0's pointer to nobody.
         } else if (target.empty()) {
-          warn_(line.number, std::string(line.tag) + " does not point to a person, passed over");
+          Say(line.number, WarningKind::kNotAPointer,
+              std::string(line.tag) + " does not point to a person, passed over");
         } else {
           const auto kind = line.tag == "HUSB"   ? Link::Kind::kHusband
                             : line.tag == "WIFE" ? Link::Kind::kWife
                                                  : Link::Kind::kChild;
-          links_.push_back(Link{std::string(target), line.number, kind, family});
+          links_.push_back(Link{tree_.text.Add(target), line.number, kind, family});
         }
+      } else if ((kind & kPersonEvent) && !(kind & kFamilyEvent)) {
+        Misplaced(line, "FAM", "INDI");
       } else if (kind & kFamilyEvent) {
-        tree_.families.back().events.push_back(FamilyEvent{std::string(line.tag), {}, {}, {}});
+        tree_.families.back().events.push_back(
+            FamilyEvent{kFamilyEventTags[Tags().FamilyEventIndex(line.tag)], {}, {}, {}});
+        ++tree_.event_lines;
         context = Context::kFamilyEvent;
       }
       break;
@@ -344,7 +611,7 @@ void Builder::Take(const Line& line) {
     case Context::kFamilyEvent: {
       FamilyEvent& e = tree_.families.back().events.back();
       if (line.tag == "DATE" && e.date.empty()) {
-        Capture(&e.date, value, level);
+        Capture([&e](std::string_view v) { e.date = v; }, value, level);
         context = Context::kCaptured;
       } else if (line.tag == "HUSB" || line.tag == "WIFE") {
         spouse_ = line.tag == "HUSB" ? 'H' : 'W';
@@ -355,7 +622,8 @@ void Builder::Take(const Line& line) {
     case Context::kFamilySpouse: {
       FamilyEvent& e = tree_.families.back().events.back();
       if (line.tag == "AGE") {
-        Capture(spouse_ == 'H' ? &e.husband_age : &e.wife_age, value, level);
+        std::string_view& age = spouse_ == 'H' ? e.husband_age : e.wife_age;
+        Capture([&age](std::string_view v) { age = v; }, value, level);
         context = Context::kCaptured;
       }
       break;
@@ -366,11 +634,13 @@ void Builder::Take(const Line& line) {
   contexts_.push_back(context);
 }
 
-Tree Builder::Finish() {
+Tree Builder::Finish(std::uint64_t last_line) {
+  EndUnread();
   for (const Link& link : links_) {
     const auto it = person_index_.find(link.target);
     if (it == person_index_.end()) {
-      warn_(link.line, "no person @" + link.target + "@ in the file, passed over");
+      Say(link.line, WarningKind::kNoSuchPerson,
+          "no person @" + std::string(link.target) + "@ in the file, passed over");
       continue;
     }
     Family& f = tree_.families[link.family];
@@ -388,29 +658,98 @@ Tree Builder::Finish() {
         break;
     }
   }
+  if (!not_by_birth_.empty()) {
+    std::unordered_map<std::string_view, std::size_t, XrefHash> family_index;
+    for (std::size_t f = 0; f < tree_.families.size(); ++f)
+      family_index.try_emplace(tree_.families[f].id, f);
+    for (const auto& [person, family] : not_by_birth_) {
+      const auto it = family_index.find(family);
+      if (it != family_index.end())
+        tree_.families[it->second].not_by_birth.push_back(person);
+    }
+  }
+  for (const auto& [key, seen] : misplaced_)
+    if (seen.second > 1)
+      Say(seen.first, WarningKind::kTagCount,
+          key + " passed over on " + std::to_string(seen.second) + " lines in all, the first here");
   for (const auto& [tag, seen] : odd_tags_)
     if (seen.second > 1)
-      warn_(seen.first, (tag.starts_with("_") ? "user tag " : "unknown tag ") + tag +
-                            " passed over on " + std::to_string(seen.second) +
-                            " lines in all, the first here");
-  for (Person& p : tree_.people)
-    p.name = CleanName(ToUtf8(p.name, tree_.charset));
+      Say(seen.first, WarningKind::kTagCount,
+          (tag.starts_with("_") ? "user tag " : "unknown tag ") + tag + " passed over on " +
+              std::to_string(seen.second) + " lines in all, the first here");
+  for (Person& p : tree_.people) {
+    const std::string clean = CleanName(ToUtf8(p.name, tree_.charset));
+    if (clean != p.name)
+      p.name = tree_.text.Add(clean);
+  }
+  if (!ended_ && !cut_short_)
+    Say(last_line, WarningKind::kIncomplete, "the file ends without 0 TRLR: it may be incomplete");
   return std::move(tree_);
 }
 
 }  // namespace
 
+char* TextStore::Room(std::size_t size) {
+  if (size > block_size_ - used_) {
+    // Blocks grow from 4 KiB to kBlock, so that a small tree takes little.
+    next_block_ = std::min(kBlock, next_block_ * 2);
+    block_size_ = std::max(size, next_block_);
+    blocks_.push_back(std::make_unique<char[]>(block_size_));
+    used_ = 0;
+  }
+  char* at = blocks_.back().get() + used_;
+  used_ += size;
+  return at;
+}
+
+std::string_view TextStore::Add(std::string_view text) {
+  if (text.empty())
+    return {};
+  char* at = Room(text.size());
+  std::copy(text.begin(), text.end(), at);
+  return {at, text.size()};
+}
+
+std::string_view TextStore::Extend(std::string_view value, std::string_view more) {
+  if (more.empty())
+    return value;
+  // The last text added grows where it stands while its block has room.
+  if (!blocks_.empty() && !value.empty() &&
+      value.data() + value.size() == blocks_.back().get() + used_ &&
+      more.size() <= block_size_ - used_) {
+    std::copy(more.begin(), more.end(), blocks_.back().get() + used_);
+    used_ += more.size();
+    return {value.data(), value.size() + more.size()};
+  }
+  char* at = Room(value.size() + more.size());
+  std::copy(value.begin(), value.end(), at);
+  std::copy(more.begin(), more.end(), at + value.size());
+  return {at, value.size() + more.size()};
+}
+
 std::string CleanName(std::string_view utf8) {
+  // The slashes around the surname: the first slash that begins a word or
+  // the pair whose second ends one ("Veit /Bach/", "John/Smith/ Jr",
+  // "Ann /Bell"); every other slash is the name's own ("http://x").
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  std::size_t open = utf8.find('/');
+  std::size_t close = open == std::string_view::npos ? open : utf8.find('/', open + 1);
+  const bool opens_word = open != std::string_view::npos && (open == 0 || blank(utf8[open - 1]));
+  const bool closes_word =
+      close != std::string_view::npos && (close + 1 == utf8.size() || blank(utf8[close + 1]));
+  if (close != std::string_view::npos ? !(opens_word || closes_word) : !opens_word)
+    open = close = std::string_view::npos;
   std::string out;
-  bool blank = false;
-  for (const char c : utf8) {
-    if (c == '/' || c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-      blank = true;
+  bool pending_blank = false;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const char c = utf8[i];
+    if (i == open || i == close || blank(c)) {
+      pending_blank = true;
       continue;
     }
-    if (blank && !out.empty())
+    if (pending_blank && !out.empty())
       out += ' ';
-    blank = false;
+    pending_blank = false;
     out += c;
   }
   return out;
@@ -425,8 +764,7 @@ ReadResult ReadTree(std::istream& in, const Warn& warn, LineReader::Limits limit
   Line line;
   ReadResult result;
   if (!reader.Next(line) || !line.well_formed || line.level != 0 || line.tag != "HEAD") {
-    result.error =
-        in.bad() ? "the input cannot be read" : "not a GEDCOM file: it does not begin with 0 HEAD";
+    result.error = in.bad() ? TreeError::kUnreadable : TreeError::kNotGedcom;
     return result;
   }
   // The byte form is known once the first line is read.
@@ -435,18 +773,20 @@ ReadResult ReadTree(std::istream& in, const Warn& warn, LineReader::Limits limit
   bool first_end_known = false;
   LineEnd first_end = line.end;
   first_end_known = line.end != LineEnd::kNone;
+  std::uint64_t last = line.number;
   while (reader.Next(line)) {
     if (!first_end_known && line.end != LineEnd::kNone) {
       first_end = line.end;
       first_end_known = true;
     }
+    last = line.number;
     builder.Take(line);
   }
   if (in.bad()) {
-    result.error = "the input cannot be read";
+    result.error = TreeError::kUnreadable;
     return result;
   }
-  Tree tree = builder.Finish();
+  Tree tree = builder.Finish(last);
   tree.form = reader.Form();
   tree.first_line_end = first_end_known ? first_end : LineEnd::kLf;
   result.tree = std::move(tree);

@@ -7,11 +7,23 @@
 // user tag (each such tag is named at its first line and counted at the end),
 // a link to a person or family that is not in the file. Only a file that does
 // not begin with "0 HEAD" is refused, as not GEDCOM at all.
+//
+// No line is ever given to the wrong record. A record's first line that is
+// plainly one with a blank missing or doubled (`0 @I2@INDI`, `0@I2@ INDI`),
+// leading zeros in its level or a byte-order mark before it (two files
+// joined) is read as that record, with a warning. One that cannot be read
+// (`O @I2@ INDI`, `0 @I2 INDI`) ends the record before it: it and the lines
+// up to the next record are passed over with one warning. A file that ends
+// without "0 TRLR", or in the middle of a line, is warned of as perhaps
+// incomplete.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,8 +31,13 @@
 
 #include "gedcom/encoding.h"
 #include "gedcom/line_reader.h"
+#include "gedcom/problems.h"
 
 namespace orvane::gedcom {
+
+// Memory: a person takes about 64 bytes and an event 32, besides the text
+// of the values kept (ids, names, dates and ages); the rest of the file is
+// read past. A value continued by CONC and CONT is cut at 1 MiB.
 
 // Where a line stands in the file, for a copy that adds lines after it.
 struct LinePlace {
@@ -28,55 +45,130 @@ struct LinePlace {
   LineEnd end = LineEnd::kNone;
 };
 
-// A person's event or attribute; the values are the file's bytes, blanks at
-// either end left out.
-struct Event {
-  std::string tag;
-  std::string date, age;
-  LinePlace place;             // of the event's own line
-  bool has_date_line = false;  // a DATE line, empty or not
+// The text of a tree's values, ids and names, kept in large blocks that
+// never move, so that views into it stay valid as long as the tree.
+class TextStore {
+ public:
+  // A copy of `text`.
+  std::string_view Add(std::string_view text);
+  // `value` (the last text added, or any other) with `more` after it.
+  std::string_view Extend(std::string_view value, std::string_view more);
+
+ private:
+  static constexpr std::size_t kBlock = std::size_t{4} << 20;
+  char* Room(std::size_t size);
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t block_size_ = 0, used_ = 0;  // of the last block
+  std::size_t next_block_ = std::size_t{2} << 10;
 };
 
+// A person's event or attribute, in 32 bytes: its values are the file's
+// bytes (blanks at either end left out) in the tree's TextStore.
+class Event {
+ public:
+  Event() = default;
+  Event(std::uint8_t tag, LinePlace place)
+      : line_(static_cast<std::uint32_t>(place.number)), tag_(tag), end_(place.end) {}
+  std::string_view tag() const;
+  std::string_view date() const { return {date_, date_size_}; }
+  std::string_view age() const { return {age_, age_size_}; }
+  LinePlace place() const { return {line_, end_}; }      // of the event's own line
+  bool has_date_line() const { return has_date_line_; }  // a DATE line, empty or not
+
+  void set_date(std::string_view v) {
+    date_ = v.data();
+    date_size_ = static_cast<std::uint32_t>(v.size());
+    has_date_line_ = true;
+  }
+  void set_age(std::string_view v) {
+    age_ = v.data();
+    age_size_ = static_cast<std::uint32_t>(v.size());
+  }
+
+ private:
+  const char* date_ = nullptr;
+  const char* age_ = nullptr;
+  std::uint32_t date_size_ = 0, age_size_ = 0;
+  std::uint32_t line_ = 0;
+  std::uint8_t tag_ = 0;  // in kPersonEventTags
+  LineEnd end_ = LineEnd::kNone;
+  bool has_date_line_ = false;
+};
+
+// The events and attributes read for a person, and for a family; Event's
+// tag is its place in the first.
+inline constexpr std::array<std::string_view, 37> kPersonEventTags = {
+    "BIRT", "CHR",  "DEAT", "BURI", "CREM", "ADOP", "BAPM", "BARM", "BASM", "BLES",
+    "CHRA", "CONF", "FCOM", "ORDN", "NATU", "EMIG", "IMMI", "CENS", "PROB", "WILL",
+    "GRAD", "RETI", "EVEN", "CAST", "DSCR", "EDUC", "IDNO", "NATI", "NCHI", "NMR",
+    "OCCU", "PROP", "RELI", "RESI", "SSN",  "TITL", "FACT"};
+inline constexpr std::array<std::string_view, 14> kFamilyEventTags = {
+    "ANUL", "CENS", "DIV",  "DIVF", "ENGA", "MARB", "MARC",
+    "MARR", "MARL", "MARS", "RESI", "EVEN", "NCHI", "FACT"};
+
+inline std::string_view Event::tag() const {
+  return kPersonEventTags[tag_];
+}
+
 struct Person {
-  std::string id;    // without the @ signs
-  std::string name;  // UTF-8, slashes taken out, blanks collapsed
-  std::vector<Event> events;
-  LinePlace last_line;  // the record's last line
+  std::string_view id;          // without the @ signs
+  std::string_view name;        // UTF-8, the surname's slashes taken out, blanks collapsed
+  std::size_t first_event = 0;  // in Tree::events
+  std::uint32_t event_count = 0;
+  LinePlace last_line;           // the record's last line
+  std::uint64_t first_line = 0;  // its INDI line
 };
 
 struct FamilyEvent {
-  std::string tag;
-  std::string date, husband_age, wife_age;
+  std::string_view tag;
+  std::string_view date, husband_age, wife_age;
 };
 
 // Indices into Tree::people; absent where the link is missing.
 struct Family {
-  std::string id;
+  std::string_view id;
   std::optional<std::size_t> husband, wife;
   std::vector<std::size_t> children;
+  // Those of the children whose own record links them to the family as
+  // adopted, foster or sealed (FAMC with PEDI), not by birth.
+  std::vector<std::size_t> not_by_birth;
   std::vector<FamilyEvent> events;
 };
 
 struct Tree {
-  std::vector<Person> people;
-  std::vector<Family> families;
+  TextStore text;  // what the views of the records below view
+  std::deque<Person> people;
+  std::deque<Event> events;  // each person's, one after another
+  std::deque<Family> families;
   Charset charset = Charset::kUtf8;
   bool version7 = false;
   ByteForm form = ByteForm::kBytes;
   LineEnd first_line_end = LineEnd::kLf;
+  std::uint64_t event_lines = 0;  // people's and families' events, dated or not
+
+  struct EventRange {
+    std::deque<Event>::const_iterator first, last;
+    auto begin() const { return first; }
+    auto end() const { return last; }
+  };
+  EventRange EventsOf(const Person& p) const {
+    const auto begin = events.begin() + static_cast<std::ptrdiff_t>(p.first_event);
+    return {begin, begin + p.event_count};
+  }
 };
 
-using Warn = std::function<void(std::uint64_t line, std::string_view message)>;
+using Warn = std::function<void(const Warning& warning)>;
 
 struct ReadResult {
   std::optional<Tree> tree;
-  std::string error;  // why there is no tree
+  TreeError error = TreeError::kNone;  // why there is no tree
 };
 
 ReadResult ReadTree(std::istream& in, const Warn& warn);
 ReadResult ReadTree(std::istream& in, const Warn& warn, LineReader::Limits limits);
 
-// "Veit /Bach/" -> "Veit Bach".
+// "Veit /Bach/" -> "Veit Bach": the slashes around the surname taken out,
+// blanks collapsed; any other slash stays ("http://x").
 std::string CleanName(std::string_view utf8);
 
 }  // namespace orvane::gedcom

@@ -9,8 +9,8 @@ namespace orvane {
 
 // A calendar date as three signed 16-bit numbers. Made from a decoded date by
 // the Update command, or from a tree's written date; a triple returned by the
-// reckoning core need not be a real date (see `TryEncodeDate` in
-// conversions.h, which decides that).
+// reckoning core need not be a real date (see `IsRealDate` in conversions.h,
+// which decides that).
 struct CalendarDate {
   std::int16_t year = 0;
   std::int16_t month = 0;  // [1, 12] for a real date

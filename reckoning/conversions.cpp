@@ -1,9 +1,9 @@
 #include "reckoning/conversions.h"
 
 #include <charconv>
+#include <chrono>
 #include <limits>
 #include <optional>
-#include <stdexcept>
 
 #include "reckoning/exceptions.h"
 
@@ -27,15 +27,6 @@ constexpr int HexValue(char c) {
 }
 constexpr char Lower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// A real date of the years 1 to 9999, or nothing.
-std::optional<TDateTime> MakeDate(std::int32_t year, std::int32_t month, std::int32_t day) {
-  if (!IsRealDate(year, month, day))
-    return std::nullopt;
-  const chr::year_month_day ymd{chr::year{year}, chr::month{static_cast<unsigned>(month)},
-                                chr::day{static_cast<unsigned>(day)}};
-  return TDateTime{chr::sys_days{ymd}};
 }
 
 // Reads a date text left to right; every method answers false when the text
@@ -184,80 +175,6 @@ Result<DateRead> ReadDate(std::string_view text, const TFormatSettings& settings
   return DateRead{CalendarDate{static_cast<std::int16_t>(year), static_cast<std::int16_t>(month),
                                static_cast<std::int16_t>(day)},
                   two_digit_year};
-}
-
-TDateTime StrToDate(std::string_view text, const TFormatSettings& settings, const Clock& clock) {
-  const CalendarDate d = ValueOrThrow(ReadDate(text, settings, clock)).date;
-  return DateValue(d);
-}
-
-TDateTime DateValue(CalendarDate date) {
-  const chr::year_month_day ymd{chr::year{date.year}, chr::month{static_cast<unsigned>(date.month)},
-                                chr::day{static_cast<unsigned>(date.day)}};
-  return TDateTime{chr::sys_days{ymd}};
-}
-
-DecodedDate DecodeDate(TDateTime value) {
-  const chr::year_month_day ymd{value.Day()};
-  return DecodedDate{static_cast<std::uint16_t>(static_cast<int>(ymd.year())),
-                     static_cast<std::uint16_t>(static_cast<unsigned>(ymd.month())),
-                     static_cast<std::uint16_t>(static_cast<unsigned>(ymd.day()))};
-}
-
-Result<TDateTime> TryEncodeDate(std::int32_t year, std::int32_t month, std::int32_t day) {
-  if (const auto value = MakeDate(year, month, day))
-    return *value;
-  return ConversionError{ErrorKind::kDateEncode, {}};
-}
-
-TDateTime EncodeDate(std::int32_t year, std::int32_t month, std::int32_t day) {
-  return ValueOrThrow(TryEncodeDate(year, month, day));
-}
-
-std::string FormatDateTime(std::string_view format, TDateTime value) {
-  const DecodedDate date = DecodeDate(value);
-  std::string out;
-  out.reserve(format.size() + 8);  // a month name is at most 9 letters for its 4
-  std::size_t i = 0;
-  while (i < format.size()) {
-    const char c = format[i];
-    if (c == '"') {
-      const std::size_t close = format.find('"', i + 1);
-      if (close == std::string_view::npos) {
-        throw std::invalid_argument("date format has an unclosed quote: " + std::string(format));
-      }
-      out.append(format.substr(i + 1, close - i - 1));
-      i = close + 1;
-      continue;
-    }
-    if (c == ' ') {
-      out += ' ';
-      ++i;
-      continue;
-    }
-    // A run of the same letter is one element; its length chooses the form.
-    std::size_t run = 1;
-    while (i + run < format.size() && Lower(format[i + run]) == Lower(c))
-      ++run;
-    const char letter = Lower(c);
-    if (letter == 'd' && run == 2) {
-      out += static_cast<char>('0' + date.day / 10);
-      out += static_cast<char>('0' + date.day % 10);
-    } else if (letter == 'm' && run == 4) {
-      out.append(LongMonthNames[date.month - 1u]);
-    } else if (letter == 'y' && (run == 4 || run == 5)) {
-      const unsigned y = date.year;  // [1, 9999]: always four digits
-      out += static_cast<char>('0' + y / 1000);
-      out += static_cast<char>('0' + y / 100 % 10);
-      out += static_cast<char>('0' + y / 10 % 10);
-      out += static_cast<char>('0' + y % 10);
-    } else {
-      throw std::invalid_argument("unsupported date format element '" +
-                                  std::string(format.substr(i, run)) + "'");
-    }
-    i += run;
-  }
-  return out;
 }
 
 Result<std::int32_t> TryStrToInt(std::string_view text) {

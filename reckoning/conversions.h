@@ -14,7 +14,6 @@
 
 #include "reckoning/calendar_types.h"
 #include "reckoning/clock.h"
-#include "reckoning/date_value.h"
 #include "reckoning/errors.h"
 
 namespace orvane {
@@ -69,42 +68,9 @@ struct DateRead {
 Result<DateRead> ReadDate(std::string_view text, const TFormatSettings& settings,
                           const Clock& clock);
 
-// `ReadDate` as a date value; throws EConvertError with its message.
-TDateTime StrToDate(std::string_view text, const TFormatSettings& settings, const Clock& clock);
-
 // Whether year, month and day make a real date of the years 1 to 9999 under
 // the Gregorian leap-year rule.
 bool IsRealDate(std::int32_t year, std::int32_t month, std::int32_t day);
-
-// The value of a real date. Preconditions: IsRealDate(date).
-TDateTime DateValue(CalendarDate date);
-
-// The year, month and day of a date value.
-struct DecodedDate {
-  std::uint16_t year;   // [1, 9999]
-  std::uint16_t month;  // [1, 12]
-  std::uint16_t day;    // [1, 31]
-};
-DecodedDate DecodeDate(TDateTime value);
-
-// The value of a real date: year 1 to 9999, month 1 to 12, day within the
-// month under the Gregorian leap-year rule. Anything else (a zero or negative
-// number included) fails with kDateEncode ("Invalid argument to date encode").
-// Example:
-//   TryEncodeDate(2000, 2, 29)  // 29 February 2000
-//   TryEncodeDate(1999, 2, 29)  // fails
-Result<TDateTime> TryEncodeDate(std::int32_t year, std::int32_t month, std::int32_t day);
-// The same, throwing EConvertError with the message.
-TDateTime EncodeDate(std::int32_t year, std::int32_t month, std::int32_t day);
-
-// Writes a date value by a format read left to right. The elements known are
-// text between double quotes (written without them), a space, "dd" (day in
-// two digits), "mmmm" (the month's full name from `LongMonthNames`) and a run
-// of four or five "y" (the year in four digits). Any other element is a fault
-// of the caller's format and throws std::invalid_argument naming it.
-// Example:
-//   FormatDateTime("\"Abt\" dd mmmm yyyy", EncodeDate(999, 12, 25))  // "Abt 25 December 0999"
-std::string FormatDateTime(std::string_view format, TDateTime value);
 
 // Reads a signed 32-bit integer: any number of leading spaces, then an
 // optional sign, then decimal digits, or "$" and hexadecimal digits, to the

@@ -64,6 +64,26 @@ inline std::string MessageOf(const ConversionError& error) {
   return text;
 }
 
+// Ends a message as the error box shows it: with its full stop. Every message
+// shown to a user, in the window, on the page, by orvane-calc and in a
+// batch's error column, is ended here.
+template <class Out>
+void EndShownMessage(Out& out) {
+  out.append(".");
+}
+
+// The message of `error` as the error box shows it, "'x' is not a valid date.".
+template <class Out>
+void AppendShownMessage(const ConversionError& error, Out& out) {
+  AppendMessage(error, out);
+  EndShownMessage(out);
+}
+inline std::string ShownMessageOf(const ConversionError& error) {
+  std::string text;
+  AppendShownMessage(error, text);
+  return text;
+}
+
 // A value, or the error that stopped it. For the small values of the
 // conversions, which are copied as plain bytes.
 template <class T>

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "reckoning/errors.h"
+
 namespace orvane {
 
 // The root of Orvane's own exceptions. `ClassName` names the class in the box
@@ -31,7 +33,9 @@ class EConvertError : public Exception {
 // The message exactly as the error box shows it: the exception's message with
 // a full stop always appended.
 inline std::string ShownMessage(const std::exception& e) {
-  return std::string(e.what()) + ".";
+  std::string text(e.what());
+  EndShownMessage(text);
+  return text;
 }
 
 }  // namespace orvane

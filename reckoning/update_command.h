@@ -45,8 +45,6 @@ struct UpdateFields {
 };
 
 inline constexpr std::string_view kBirthOnOrBeforeEvent = "Birth On Or Before Event";
-inline constexpr std::string_view kBirthDateFormat = "\"Abt\" dd mmmm yyyyy";
-inline constexpr std::string_view kEventDateFormat = "\"Abt\" dd mmmm yyyy";
 
 // "Years 40 Months 0 Days 0".
 std::string AgeText(AgeSpan age);
@@ -114,8 +112,9 @@ inline constexpr std::size_t kMaxAnswerText = 32;
 
 // Writes the answer text of `result` at `out`, which has room for
 // kMaxAnswerText characters, and returns the end of what it wrote: nothing
-// for Kind::None. The dates are written as `FormatDateTime` writes them in
-// the birth-date and event-date formats.
+// for Kind::None. A date is written "Abt 05 March 1890": "Abt", the day in
+// two digits, the month's full name from `LongMonthNames` and the year in
+// four digits.
 char* WriteAnswerText(const UpdateResult& result, char* out);
 
 // The same as a string.

@@ -28,9 +28,9 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/csv.h"
 #include "cli/batch.h"
 #include "cli/calc_cli.h"
-#include "cli/csv.h"
 #include "form/form.h"
 #include "form/mask_model.h"
 #include "reckoning/clock.h"
@@ -177,7 +177,7 @@ class StringBuffer final : public std::streambuf {
 };
 
 // A batch's bytes as the reader's source, for a look at the header.
-class MemorySource final : public cli::ByteSource {
+class MemorySource final : public batch::ByteSource {
  public:
   explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
   std::size_t Read(char* buffer, std::size_t size) override {
@@ -197,7 +197,7 @@ class MemorySource final : public cli::ByteSource {
 bool HasModeColumn(std::string_view bytes) {
   try {
     MemorySource source(bytes);
-    cli::CsvReader reader(source, std::nullopt);
+    batch::CsvReader reader(source, std::nullopt);
     if (!reader.Next())
       return false;
     for (std::size_t i = 0; i < reader.FieldCount(); ++i) {
@@ -415,8 +415,9 @@ EMSCRIPTEN_KEEPALIVE int orvane_update(int mode, int auto_copy) {
     texts[i] = page->fields[i].Text();
   const form::UpdateEffect effect =
       form::RunUpdate(ModeOfButton(mode), texts, auto_copy != 0, page->settings, SystemClock());
+  // An error ends the command: the answer keeps its text, nothing is copied.
   if (effect.error) {
-    message = MessageOf(*effect.error) + ".";
+    message = ShownMessageOf(*effect.error);
     return kUpdateFailed;
   }
   int done = 0;

@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "batch/csv.h"
 #include "cli/calc_cli.h"
-#include "cli/csv.h"
 
 namespace orvane::cli {
+using namespace batch;
 namespace {
 
 namespace chr = std::chrono;
@@ -131,10 +132,20 @@ TEST(Batch, RefusesAModeWhoseDateNoColumnGives) {
     const char* in;
     const char* err;
   } kCases[] = {
+      // Every missing column is named at once.
       {{"age"},
        "born,died\n01/05/1900,01/05/2000\n",
-       "orvane-calc: MODE age needs the event date, and no column gives it (the header has "
-       "'born', 'died'); name its column with --column event=HEADER\n"},
+       "orvane-calc: MODE age needs the birth and event dates, and no column gives them (the "
+       "header has 'born', 'died'); name their columns with --column birth=HEADER and "
+       "--column event=HEADER\n"},
+      {{"age", "--column", "birth=Baptised", "--column", "event= When "},
+       "born,died\n01/05/1900,01/05/2000\n",
+       "orvane-calc: the header has no columns named 'Baptised' and 'When'\n"},
+      {{"age", "--column", "birth=Born"},
+       "x,y\n01/05/1900,01/05/2000\n",
+       "orvane-calc: the header has no column named 'Born'; MODE age needs the event date, and "
+       "no column gives it (the header has 'x', 'y'); name its column with --column "
+       "event=HEADER\n"},
       {{"age", "--column", "event=died"},
        "born,died\n01/05/1900,01/05/2000\n",
        "orvane-calc: MODE age needs the birth date, and no column gives it (the header has "
@@ -150,6 +161,17 @@ TEST(Batch, RefusesAModeWhoseDateNoColumnGives) {
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.out, "");
   }
+  // A header of very many or very long names is listed in part.
+  std::string header = std::string(50, 'n') + "\xC3\xA9";
+  for (int i = 1; i < 100000; ++i)
+    header += ",c" + std::to_string(i);
+  const Result wide = Batch({"birth"}, header + "\n");
+  EXPECT_EQ(wide.err,
+            "orvane-calc: MODE birth needs the event date, and no column gives it (the "
+            "header has '" +
+                std::string(40, 'n') +
+                "...', 'c1', 'c2', 'c3', 'c4', 'c5', 'c6', 'c7', 'c8', 'c9' and 99990 "
+                "more); name its column with --column event=HEADER\n");
   // With the dates given, the same header reckons.
   EXPECT_EQ(Batch({"age", "--column", "birth=born", "--column", "event=died"},
                   "born,died\n01/05/1900,01/05/2000\n")

@@ -41,6 +41,15 @@ TEST(OrvaneCalc, AnswersOnStandardOutput) {
       {{"event", "--short-date-format", "yyyy-MM-dd", "--date-separator", "-", "--birth",
         "1990-03-05"},
        "Abt 05 March 1990\n"},
+      // A format alone brings its separator; an explicit one still wins.
+      {{"age", "--short-date-format", "dd.mm.yyyy", "--birth", "15.03.1950", "--event",
+        "15.03.1990"},
+       "Years 40 Months 0 Days 0\n"},
+      {{"event", "--short-date-format", "yyyy-m-d", "--birth", "1990-03-05"},
+       "Abt 05 March 1990\n"},
+      {{"age", "--short-date-format", "dd.mm.yyyy", "--date-separator", "/", "--birth",
+        "15/03/1950", "--event", "15/03/1990"},
+       "Years 40 Months 0 Days 0\n"},
       // Two numbers take the current year.
       {{"event", "--birth", "12/05"}, "Abt 05 December 2026\n"},
   };

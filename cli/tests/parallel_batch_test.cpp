@@ -127,6 +127,23 @@ TEST_F(ParallelBatch, SameOutputAsOneThread) {
       {"an unquoted record over the limit",
        {"birth"},
        Rows("name,event\n", "a,01/05/2000\n", 30) + std::string(400, 'z') + ",1\n"},
+      // What a record over the limit is told is decided by its first bytes
+      // up to the limit, wherever a chunk or a read block ends.
+      {"a ',\"' past the limit",
+       {"birth"},
+       Rows("name,event\n", "a,01/05/2000\n", 30) + std::string(400, 'z') + ",\"x\"\n"},
+      {"a NUL past the limit",
+       {"birth"},
+       Rows("name,event\n", "a,01/05/2000\n", 30) + std::string(400, 'z') +
+           std::string("\0,1\n", 4)},
+      {"a NUL before the limit of a long record",
+       {"birth"},
+       Rows("name,event\n", "a,01/05/2000\n", 30) + std::string(100, 'z') + std::string("\0", 1) +
+           std::string(400, 'z') + ",1\n"},
+      {"a long record of doubled quotes",
+       {"birth"},
+       Rows("name,event\n", "a,01/05/2000\n", 10) + "\"" + Rows("", "\"\"", 120) +
+           "\",01/05/2000\n" + Rows("", "b,01/06/2000\n", 10)},
       {"a quote that opens what a chunk took for records",
        {"birth"},
        "name,event\n\"" + Rows("", "x,01/05/2000\n", 20) + "\",01/05/2000\n" +
@@ -161,6 +178,23 @@ TEST_F(ParallelBatch, OneThreadAnswersTheTrickyInputs) {
   EXPECT_EQ(over.status, kUsageError);
   EXPECT_TRUE(over.err.ends_with(": line 3: the row is longer than 300 bytes\n")) << over.err;
   EXPECT_FALSE(over.file_exists);
+  const struct {
+    std::string tail;
+    const char* err;
+  } kOverTheLimit[] = {
+      {"\"" + std::string(400, 'z') + "\",1\n",
+       ": line 3: the row is longer than 300 bytes; does a quoted field lack its closing quote?\n"},
+      {std::string(400, 'z') + ",\"x\"\n", ": line 3: the row is longer than 300 bytes\n"},
+      {std::string(400, 'z') + std::string("\0,1\n", 4),
+       ": line 3: the row is longer than 300 bytes\n"},
+      {std::string(100, 'z') + std::string("\0", 1) + std::string(400, 'z') + ",1\n",
+       ": line 3: a NUL byte: this is no text\n"},
+  };
+  for (const auto& c : kOverTheLimit) {
+    const BatchRun run = Batch({"birth"}, "name,event\na,01/05/2000\n" + c.tail, 1, 0, false);
+    EXPECT_EQ(run.status, kUsageError);
+    EXPECT_TRUE(run.err.ends_with(c.err)) << run.err;
+  }
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 # the windows: the main window's outer frame stands at 221, 383 and measures
 # 311 x 204; the about box is centred on its first showing by its outer size;
 # Escape leaves it, Alt+F4 hides it and the program goes on; Alt+F4 on the
-# main window ends the program with exit code 0.
+# main window ends the program with exit code 0. At scale 2 the window opens
+# moved just enough to lie on the screen.
 set -u
 orvane=$1
 for tool in Xvfb xdotool xprop xwininfo openbox; do
@@ -82,5 +83,28 @@ else
   app_pid=
   [[ $code == 0 ]] || fail "exit code $code after Alt+F4"
 fi
+# At scale 2 the screen is 512 x 384 of the window's pixels: the stored
+# place would put the frame off the screen's right and bottom edges, so the
+# window opens moved up and left just enough, its frame whole on the screen
+# and its size as stored.
+QT_SCALE_FACTOR=2 "$orvane" >"$work/out2.log" 2>&1 &
+app_pid=$!
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Orvane 1\.0b$' | head -1)
+if [[ -z $wid ]]; then
+  fail "at scale 2 the main window did not appear"
+else
+  sleep 1
+  read -r left top width height <<<"$(outer "$wid")"
+  ((left >= 0 && top >= 0 && left + width <= 1024 && top + height <= 768)) ||
+    fail "at scale 2 the main window's frame [$left $top $width $height] is not on the 1024 x 768 screen"
+  # Just enough: against the right and the bottom edge (give or take the
+  # rounding of the frame to the window's pixels), the stored size kept.
+  ((left + width >= 1022 && top + height >= 766 && width >= 620 && height >= 406)) ||
+    fail "at scale 2 the main window's frame [$left $top $width $height] was moved further than needed"
+fi
+kill "$app_pid" 2>/dev/null
+wait "$app_pid" 2>/dev/null
+app_pid=
+
 ((failures == 0)) && echo "under a window manager: passed"
 exit $((failures > 0))

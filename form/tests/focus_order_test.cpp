@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-namespace orvane::win {
+namespace orvane::form {
 namespace {
 
 constexpr std::optional<std::size_t> kOutside = std::nullopt;
@@ -56,4 +56,4 @@ TEST(FocusOrder, NextInTabOrder) {
 }
 
 }  // namespace
-}  // namespace orvane::win
+}  // namespace orvane::form

@@ -31,7 +31,7 @@ std::string Encode(const std::string& lf_text, const std::string& end, ByteForm 
 
 std::string Annotated(const std::string& bytes) {
   std::istringstream in(bytes);
-  ReadResult read = ReadTree(in, [](std::uint64_t, std::string_view) {});
+  ReadResult read = ReadTree(in, [](const Warning&) {});
   EXPECT_TRUE(read.tree);
   if (!read.tree)
     return {};

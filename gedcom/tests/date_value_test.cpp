@@ -48,11 +48,20 @@ TEST(ParseDate, ReadsEachFormIntoTheDaysItAllows) {
       {"TO 1801", S::kReckoned, "open", "1801-12-31"},
       {"INT 6 JUN 1801 (from the parish book)", S::kReckoned, "1801-06-06", "1801-06-06"},
       {"29 December 1812", S::kReckoned, "1812-12-29", "1812-12-29"},
-      // Dual years are the new-style year.
+      // Dual years of 1 JAN to 24 MAR are the new-style year; elsewhere, or
+      // with a second year that is not the next, they allow either year.
       {"11 FEB 1731/32", S::kReckoned, "1732-02-11", "1732-02-11"},
-      {"1721/2", S::kReckoned, "1722-01-01", "1722-12-31"},
+      {"24 MAR 1731/32", S::kReckoned, "1732-03-24", "1732-03-24"},
       {"MAR 1699/00", S::kReckoned, "1700-03-01", "1700-03-31"},
-      {"1815/1816", S::kReckoned, "1816-01-01", "1816-12-31"},
+      {"JAN 1721/2", S::kReckoned, "1722-01-01", "1722-01-31"},
+      {"25 MAR 1731/32", S::kReckoned, "1731-03-25", "1732-03-25"},
+      {"11 JUN 1731/32", S::kReckoned, "1731-06-11", "1732-06-11"},
+      {"APR 1731/32", S::kReckoned, "1731-04-01", "1732-04-30"},
+      {"1721/2", S::kReckoned, "1721-01-01", "1722-12-31"},
+      {"1815/1816", S::kReckoned, "1815-01-01", "1816-12-31"},
+      {"11 FEB 1731/33", S::kReckoned, "1731-02-11", "1733-02-11"},
+      {"1731/45", S::kReckoned, "1731-01-01", "1745-12-31"},
+      {"1731/30", S::kReckoned, "1730-01-01", "1731-12-31"},
       // Julian dates keep their written form; 1700 is a Julian leap year.
       {"@#DJULIAN@ 29 FEB 1700", S::kReckoned, "J1700-02-29", "J1700-02-29"},
       {"JULIAN FEB 1700", S::kReckoned, "J1700-02-01", "J1700-02-29"},
@@ -80,7 +89,7 @@ TEST(ParseDate, ReadsEachFormIntoTheDaysItAllows) {
       {"ABT", S::kUnreadable, "open", "open"},
       {"BET 1800", S::kUnreadable, "open", "open"},
       {"BET 1801 AND 1800", S::kUnreadable, "open", "open"},
-      {"1731/45", S::kUnreadable, "open", "open"},
+      {"29 FEB 1731/33", S::kUnreadable, "open", "open"},  // no such day in 1731
       {"0", S::kUnreadable, "open", "open"},
       {"6 JUN 1801 (a phrase without INT)", S::kUnreadable, "open", "open"},
       {"1 2 JAN 1801", S::kUnreadable, "open", "open"},

@@ -101,7 +101,8 @@ status=$(run --input "$work/bad.ged")
 check "bad lines: status" 0 "$status"
 check "bad lines: warnings" "orvane-calc: $work/bad.ged: line 2: user tag _UID passed over
 orvane-calc: $work/bad.ged: line 4: level 3 jumps past level 1, passed over
-orvane-calc: $work/bad.ged: line 8: no person @I7@ in the file, passed over" "$(cat "$work/err")"
+orvane-calc: $work/bad.ged: line 8: no person @I7@ in the file, passed over
+orvane-calc: $work/bad.ged: line 8: the file ends without 0 TRLR: it may be incomplete" "$(cat "$work/err")"
 check "bad lines: report" "$header
 I1,,DEAT,31 FEB 1900,,,,cannot read the date '31 FEB 1900'" "$(cat "$work/out")"
 

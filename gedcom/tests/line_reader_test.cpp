@@ -81,20 +81,37 @@ TEST(LineReader, MarksLinesNotOfTheGedcomForm) {
     EXPECT_FALSE(lines[i].well_formed) << i;
 }
 
+// Passing over the rest of a cut line, at every block size, never takes
+// the line end with it, a lone CR at the end of a block included.
 TEST(LineReader, CutsALineLongerThanItsLimitAndGoesOn) {
-  const std::string text = "0 HEAD\n1 NOTE " + std::string(100, 'x') + "\n1 CHAR UTF-8\n";
-  std::istringstream in(text);
+  for (const std::string end : {"\n", "\r", "\r\n"}) {
+    for (std::size_t length = 60; length <= 100; ++length) {
+      const std::string text = "0 HEAD" + end + "1 NOTE " + std::string(length, 'x') + end +
+                               "1 CHAR UTF-8" + end + "1 NOTE " + std::string(40, 'y') + end +
+                               "0 TRLR" + end;
+      for (std::size_t block = 1; block <= 40; ++block) {
+        const std::vector<Seen> lines = ReadAll(text, {block, 32});
+        const std::string what = "length " + std::to_string(length) + " block " +
+                                 std::to_string(block) + " end " +
+                                 std::to_string(static_cast<int>(end.size() + end[0]));
+        ASSERT_EQ(lines.size(), 5u) << what;
+        EXPECT_EQ(lines[1].tag, "NOTE") << what;
+        EXPECT_EQ(lines[1].number, 2u) << what;
+        EXPECT_EQ(lines[2].tag, "CHAR") << what;
+        EXPECT_EQ(lines[2].number, 3u) << what;
+        EXPECT_EQ(lines[3].number, 4u) << what;
+        EXPECT_EQ(lines[4].tag, "TRLR") << what;
+        EXPECT_EQ(lines[4].number, 5u) << what;
+      }
+    }
+  }
+  std::istringstream in("0 HEAD\n1 NOTE " + std::string(100, 'x') + "\n");
   LineReader reader(in, {8, 32});
   Line line;
   ASSERT_TRUE(reader.Next(line));
   ASSERT_TRUE(reader.Next(line));
   EXPECT_TRUE(line.cut);
-  EXPECT_EQ(line.tag, "NOTE");
-  EXPECT_EQ(line.number, 2u);
-  ASSERT_TRUE(reader.Next(line));
-  EXPECT_FALSE(line.cut);
-  EXPECT_EQ(line.tag, "CHAR");
-  EXPECT_EQ(line.number, 3u);
+  EXPECT_EQ(line.value.size(), 32u - 7u);
   EXPECT_FALSE(reader.Next(line));
 }
 

@@ -28,10 +28,10 @@ Result Reckon(const std::string& body, const std::string& version = "5.5.1") {
   std::istringstream in("0 HEAD\n1 GEDC\n2 VERS " + version + "\n1 CHAR UTF-8\n" + body +
                         "0 TRLR\n");
   Result r;
-  ReadResult read = ReadTree(in, [&](std::uint64_t line, std::string_view message) {
-    r.warnings.push_back("line " + std::to_string(line) + ": " + std::string(message));
+  ReadResult read = ReadTree(in, [&](const Warning& w) {
+    r.warnings.push_back("line " + std::to_string(w.line) + ": " + w.message);
   });
-  EXPECT_TRUE(read.tree) << read.error;
+  EXPECT_TRUE(read.tree) << TreeErrorText(read.error);
   if (!read.tree)
     return r;
   r.tree = std::move(*read.tree);
@@ -135,8 +135,24 @@ TEST(ReckonTree, BirthEstimatedFromTheAgeAsTheWindowReckonsIt) {
       {"", "BURI", "1 JAN 1999", "1m 1d", "", "", "Invalid argument to date encode"},
       {"", "BURI", "1 JUN 500", "999y 0m 0d", "", "",
        "Invalid argument to date encode; an age over 120 at the event"},
-      // The oldest end of 40y from 1 MAR is (1800, 2, 30).
-      {"", "BURI", "1 MAR 1841", "40y", "", "", "Invalid argument to date encode"},
+      // The oldest end of 40y from 1 MAR is (1800, 2, 30), an end the
+      // program chose: the first real day after it stands for it.
+      {"", "BURI", "1 MAR 1841", "40y", "", "BET 1 MAR 1800 AND 1 MAR 1801", ""},
+      // The infant burial of a parish register: the latest end, 31 FEB, is
+      // the last real day of February.
+      {"", "BURI", "1905", "10m", "", "BET 2 FEB 1904 AND 28 FEB 1905", ""},
+      {"", "BURI", "29 FEB 1760", "60y", "", "BET 1 MAR 1699 AND 28 FEB 1700", ""},
+      {"", "BURI", "@#DJULIAN@ 29 FEB 1760", "60y", "",
+       "BET @#DJULIAN@ 1 MAR 1699 AND @#DJULIAN@ 29 FEB 1700", ""},
+      {"", "BURI", "JUN 1851", "40y", "", "BET 2 JUN 1810 AND 30 JUN 1811", ""},
+      // A dual year that is not of the usual form allows either year.
+      {"", "BURI", "11 JUN 1731/32", "40y 0m 0d", "", "BET 11 JUN 1691 AND 11 JUN 1692",
+       "the dual year 1731/32 is not of a day of 1 JAN to 24 MAR: read as either year"},
+      {"", "BURI", "11 FEB 1731/33", "", "", "",
+       "the dual year 1731/33 does not end in the next year: read as either year"},
+      {"1 JAN 1690", "BURI", "1815/1816", "", "125y 0m 0d to 126y 11m 30d", "",
+       "the dual year 1815/1816 is not of a day of 1 JAN to 24 MAR: read as either year; an age "
+       "over 120 at the event"},
       {"", "BURI", "6 JUN 1841", "1000y", "", "",
        "the age '1000y' is beyond what can be reckoned; an age over 120 at the event"},
       // An age without a date estimates nothing.
@@ -308,9 +324,9 @@ TEST(ReadTree, JoinsContinuedValues) {
 TEST(ReadTree, RefusesWhatIsNotGedcom) {
   for (const char* text : {"", "\n\n", "id,name\n1,Ann\n", "1 HEAD\n", "0 INDI\n", "HEAD\n"}) {
     std::istringstream in(text);
-    const ReadResult r = ReadTree(in, [](std::uint64_t, std::string_view) {});
+    const ReadResult r = ReadTree(in, [](const Warning&) {});
     EXPECT_FALSE(r.tree) << text;
-    EXPECT_EQ(r.error, "not a GEDCOM file: it does not begin with 0 HEAD");
+    EXPECT_EQ(r.error, TreeError::kNotGedcom);
   }
 }
 
@@ -330,8 +346,8 @@ TEST(ReadTree, ReadsTheSampleTrees) {
     std::ifstream in(std::string(ORVANE_GEDCOM_FIXTURES) + "/" + c.file, std::ios::binary);
     ASSERT_TRUE(in.is_open()) << c.file;
     std::vector<std::string> warnings;
-    const ReadResult r = ReadTree(in, [&](std::uint64_t line, std::string_view message) {
-      warnings.push_back(std::to_string(line) + ": " + std::string(message));
+    const ReadResult r = ReadTree(in, [&](const Warning& w) {
+      warnings.push_back(std::to_string(w.line) + ": " + w.message);
     });
     ASSERT_TRUE(r.tree) << c.file;
     EXPECT_EQ(r.tree->people.size(), c.people) << c.file;
@@ -384,6 +400,140 @@ TEST(ReckonTree, ThreadsGiveTheSameReportInFileOrder) {
     EXPECT_EQ(annotations[i].after.number, r.annotations[i].after.number);
     EXPECT_EQ(annotations[i].date, r.annotations[i].date);
   }
+}
+
+}  // namespace
+}  // namespace orvane::gedcom
+
+namespace orvane::gedcom {
+namespace {
+
+// The rows that have problems, one line each: "I1 CENS: the event is ...".
+std::string ProblemRows(const Result& r) {
+  std::string out;
+  for (const Row& row : r.rows)
+    if (!row.problem.empty())
+      out += row.id + " " + row.event + ": " + row.problem + "\n";
+  return out;
+}
+
+struct CheckCase {
+  const char* what;
+  std::string body;
+  const char* problems;  // ProblemRows
+};
+
+void ExpectChecks(const std::vector<CheckCase>& cases) {
+  for (const CheckCase& c : cases)
+    EXPECT_EQ(ProblemRows(Reckon(c.body)), c.problems) << c.what;
+}
+
+// Ann, who died on 1 JUN 1850 (or was buried then, when `tag` is BURI), and
+// one more event of hers.
+std::string AnnDied(const std::string& event, const std::string& date,
+                    const std::string& tag = "DEAT") {
+  return "0 @I1@ INDI\n1 BIRT\n2 DATE 1800\n1 " + tag + "\n2 DATE 1 JUN 1850\n1 " + event +
+         "\n2 DATE " + date + "\n";
+}
+
+TEST(ReckonTree, FlagsEventsAfterTheDeathAtTheirBoundary) {
+  ExpectChecks({
+      {"on the day of death", AnnDied("CENS", "1 JUN 1850"), ""},
+      {"the day after", AnnDied("CENS", "2 JUN 1850"), "I1 CENS: the event is after the death\n"},
+      {"a year that holds the death", AnnDied("RESI", "1850"), ""},
+      {"a burial after it", AnnDied("BURI", "9 JUN 1850"), ""},
+      {"a cremation after it", AnnDied("CREM", "9 JUN 1850"), ""},
+      {"probate after it", AnnDied("PROB", "1851"), ""},
+      {"a will proved after it", AnnDied("WILL", "1851"), ""},
+      {"a burial stands in for the death", AnnDied("CENS", "2 JUN 1850", "BURI"),
+       "I1 CENS: the event is after the death (BURI in place of the death)\n"},
+      {"a cremation stands in for the death", AnnDied("RESI", "JUL 1850", "CREM"),
+       "I1 RESI: the event is after the death (CREM in place of the death)\n"},
+  });
+}
+
+// Bert and Ann marry on `date`; Bert died on 1 JUN 1850.
+std::string Married(const std::string& date, const std::string& death_tag = "DEAT") {
+  return "0 @I1@ INDI\n1 " + death_tag +
+         "\n2 DATE 1 JUN 1850\n0 @I2@ INDI\n"
+         "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE " +
+         date + "\n";
+}
+
+TEST(ReckonTree, FlagsAMarriageAfterASpouseDeath) {
+  ExpectChecks({
+      {"on the day", Married("1 JUN 1850"), ""},
+      {"the day after", Married("2 JUN 1850"),
+       "I1 MARR: the event is after the death\nI2 MARR: married after the spouse's death\n"},
+      {"after a burial", Married("1851", "BURI"),
+       "I1 MARR: the event is after the death (BURI in place of the death)\n"
+       "I2 MARR: married after the spouse's death (the spouse's BURI in place of a death)\n"},
+  });
+}
+
+// Cara, a child of Bert and Ann, who died on 1 JUN 1800; `cara` is her
+// record's events, `famc` what her FAMC line has below it.
+std::string Child(const std::string& cara, const std::string& famc = "",
+                  const std::string& mother_death = "DEAT") {
+  return "0 @I1@ INDI\n1 DEAT\n2 DATE 1 JUN 1800\n0 @I2@ INDI\n1 " + mother_death +
+         "\n2 DATE 1 JUN 1800\n0 @I3@ INDI\n1 FAMC @F1@\n" + famc + cara +
+         "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n";
+}
+
+TEST(ReckonTree, LetsChristeningsAndBurialsStandInForBirthsAndDeaths) {
+  ExpectChecks({
+      {"christened a year after the father's death", Child("1 CHR\n2 DATE 1 JUN 1801\n"),
+       "I3 CHR: born after the mother's death (CHR in place of the birth)\n"},
+      {"a day later", Child("1 CHR\n2 DATE 2 JUN 1801\n"),
+       "I3 CHR: born after the mother's death (CHR in place of the birth); born more than a year "
+       "after the father's death (CHR in place of the birth)\n"},
+      {"baptised 15 years on", Child("1 BAPM\n2 DATE 1815\n"),
+       "I3 BAPM: born after the mother's death (BAPM in place of the birth); born more than a "
+       "year after the father's death (BAPM in place of the birth)\n"},
+      {"a birth says more than a christening",
+       Child("1 BIRT\n2 DATE 1 MAY 1800\n1 CHR\n2 DATE 1815\n"), ""},
+      {"born the day after the mother's burial", Child("1 BIRT\n2 DATE 2 JUN 1800\n", "", "BURI"),
+       "I3 BIRT: born after the mother's death (the mother's BURI in place of her death)\n"},
+      {"an event before the christening", Child("1 CHR\n2 DATE 1 MAY 1800\n1 RESI\n2 DATE 1799\n"),
+       "I3 RESI: the event is before the birth (CHR in place of the birth)\n"},
+  });
+  // The age at an event from a baptism when there is no birth.
+  const Result r = Reckon("0 @I1@ INDI\n1 BAPM\n2 DATE 1 JAN 1800\n1 CENS\n2 DATE 1 JAN 1841\n");
+  ASSERT_EQ(r.rows.size(), 2u);
+  EXPECT_EQ(r.rows[0].age_reckoned, "");
+  EXPECT_EQ(r.rows[1].age_reckoned, "41y 0m 0d");
+}
+
+TEST(ReckonTree, ChecksOnlyChildrenBornToTheFamily) {
+  const std::string born = "1 BIRT\n2 DATE 1815\n";
+  const std::string after_both =
+      "I3 BIRT: born after the mother's death; born more than a year after the father's "
+      "death\n";
+  ExpectChecks({
+      {"adopted", Child(born, "2 PEDI adopted\n"), ""},
+      {"foster", Child(born, "2 PEDI foster\n"), ""},
+      {"sealing", Child(born, "2 PEDI sealing\n"), ""},
+      {"7.0's ADOPTED", Child(born, "2 PEDI ADOPTED\n"), ""},
+      {"by birth", Child(born, "2 PEDI birth\n"), after_both.c_str()},
+      {"no PEDI", Child(born), after_both.c_str()},
+  });
+}
+
+TEST(ReckonTree, FindsPeopleWhoAreTheirOwnAncestors) {
+  // I1 is the father of I2, who is the father of I1; I3, their child, is
+  // born when I1 is 5, but no loop runs through I3.
+  const std::string loop =
+      "0 @I1@ INDI\n1 BIRT\n2 DATE 1800\n0 @I2@ INDI\n1 BIRT\n2 DATE 1801\n"
+      "0 @I3@ INDI\n1 BIRT\n2 DATE 1806\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n1 CHIL @I3@\n0 @F2@ FAM\n1 HUSB @I2@\n1 CHIL @I1@\n";
+  ExpectChecks({
+      {"two on a loop", loop,
+       "I1 BIRT: is their own ancestor\nI2 BIRT: is their own ancestor\n"
+       "I3 BIRT: born when the father was under 12\n"},
+      {"their own parent, without a birth",
+       "0 @I1@ INDI\n1 DEAT\n2 DATE 1850\n0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I1@\n",
+       "I1 DEAT: is their own ancestor\n"},
+  });
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
 #include <cstdio>
 
 #include <stdexcept>
 
 #include "reckoning/exceptions.h"
+#include "reckoning/update_command.h"
 
 namespace orvane {
 namespace {
@@ -30,6 +33,17 @@ std::string ConvertMessage(F f) {
   return "";
 }
 
+// What the Update command answers for the event date of a birth on `text`
+// at an age of 0: the date as the answer writer writes it, or the message
+// as the error box shows it.
+std::string EventAtAgeZero(std::string_view text, const TFormatSettings& settings) {
+  const UpdateOutcome outcome =
+      RunUpdateCommand(UpdateMode::kEvent, {text, "", "0", "0", "0"}, settings, kToday);
+  if (!outcome.ok())
+    return MessageOf(*outcome.error) + ".";
+  return AnswerText(outcome.result);
+}
+
 TEST(DateOrderOf, FirstOfDmyDecides) {
   const struct {
     const char* format;
@@ -44,43 +58,47 @@ TEST(DateOrderOf, FirstOfDmyDecides) {
     EXPECT_EQ(DateOrderOf(c.format), c.order) << c.format;
 }
 
-TEST(StrToDate, ReadsDatesInEachOrder) {
+// The product's path: the text read by ReadDate, reckoned by the Update
+// command with an age of nothing, and written by the answer writer.
+TEST(ReadDate, ReadsDatesInEachOrderAsTheAnswerWritesThem) {
   const struct {
     char separator;
     const char* format;
     const char* text;
-    chr::year_month_day date;
+    const char* answer;  // the event date at an age of 0
   } kCases[] = {
-      {'/', "m/d/yy", "12/05/1990", chr::year{1990} / 12 / 5},
-      {'/', "d/m/yy", "12/05/1990", chr::year{1990} / 5 / 12},
-      {'/', "m/d/yy", " 1/05/1990", chr::year{1990} / 1 / 5},
-      {'/', "m/d/yy", "1 /05/1990", chr::year{1990} / 1 / 5},
-      {'/', "m/d/yy", "12/05/  90", chr::year{1990} / 12 / 5},
-      {'/', "m/d/yy", "01/01/0050", chr::year{1950} / 1 / 1},  // the value counts, not digits
-      {'/', "m/d/yy", "12/05/19  ", chr::year{1919} / 12 / 5},
-      {'/', "m/d/yy", "12/05/  99", chr::year{1999} / 12 / 5},
-      {'/', "m/d/yy", "02/29/2000", chr::year{2000} / 2 / 29},
-      {'/', "m/d/yy", "02/29/1600", chr::year{1600} / 2 / 29},
-      {'/', "m/d/yy", "12/31/9999", chr::year{9999} / 12 / 31},
-      {'/', "m/d/yy", "01/01/0100", chr::year{100} / 1 / 1},
-      {'/', "m/d/yy", "1/2/3", chr::year{1903} / 1 / 2},
-      {'/', "m/d/yy", "  1  /  2  /  1999  ", chr::year{1999} / 1 / 2},
-      {'/', "m/d/yy", "0001/0002/1999", chr::year{1999} / 1 / 2},  // leading zeros are free
-      {'/', "y/m/d", "90/03/0005", chr::year{1990} / 3 / 5},
-      {'-', "yyyy-m-d", "1990-03-05", chr::year{1990} / 3 / 5},
-      {'.', "d.m.yyyy", "05.03.1990", chr::year{1990} / 3 / 5},
+      {'/', "m/d/yy", "12/05/1990", "Abt 05 December 1990"},
+      {'/', "d/m/yy", "12/05/1990", "Abt 12 May 1990"},
+      {'/', "m/d/yy", " 1/05/1990", "Abt 05 January 1990"},
+      {'/', "m/d/yy", "1 /05/1990", "Abt 05 January 1990"},
+      {'/', "m/d/yy", "12/05/  90", "Abt 05 December 1990"},
+      {'/', "m/d/yy", "01/01/0050", "Abt 01 January 1950"},  // the value counts, not digits
+      {'/', "m/d/yy", "12/05/19  ", "Abt 05 December 1919"},
+      {'/', "m/d/yy", "12/05/  99", "Abt 05 December 1999"},
+      // Read as 29 February; the event at an age of 0 from it is 1 March
+      // (the reckoning's February of 28 days).
+      {'/', "m/d/yy", "02/29/2000", "Abt 01 March 2000"},
+      {'/', "m/d/yy", "02/29/1600", "Abt 01 March 1600"},
+      {'/', "m/d/yy", "12/31/9999", "Abt 31 December 9999"},
+      {'/', "m/d/yy", "01/01/0100", "Abt 01 January 0100"},
+      {'/', "m/d/yy", "1/2/3", "Abt 02 January 1903"},
+      {'/', "m/d/yy", "  1  /  2  /  1999  ", "Abt 02 January 1999"},
+      {'/', "m/d/yy", "0001/0002/1999", "Abt 02 January 1999"},  // leading zeros are free
+      {'/', "y/m/d", "90/03/0005", "Abt 05 March 1990"},
+      {'-', "yyyy-m-d", "1990-03-05", "Abt 05 March 1990"},
+      {'.', "d.m.yyyy", "05.03.1990", "Abt 05 March 1990"},
       // Two numbers take the current year of the clock.
-      {'/', "m/d/yy", "12/05", chr::year{2026} / 12 / 5},
-      {'/', "d/m/yy", "12/05", chr::year{2026} / 5 / 12},
-      {'/', "y/m/d", "12/05", chr::year{2026} / 12 / 5},
+      {'/', "m/d/yy", "12/05", "Abt 05 December 2026"},
+      {'/', "d/m/yy", "12/05", "Abt 12 May 2026"},
+      {'/', "y/m/d", "12/05", "Abt 05 December 2026"},
   };
   for (const auto& c : kCases) {
-    const TDateTime value = StrToDate(c.text, Settings(c.separator, c.format), kToday);
-    EXPECT_EQ(value, TDateTime(chr::sys_days(c.date))) << '"' << c.text << "\" under " << c.format;
+    EXPECT_EQ(EventAtAgeZero(c.text, Settings(c.separator, c.format)), c.answer)
+        << '"' << c.text << "\" under " << c.format;
   }
 }
 
-TEST(StrToDate, RejectsWithTheWholeText) {
+TEST(ReadDate, RejectsWithTheWholeText) {
   const struct {
     char separator;
     const char* format;
@@ -108,12 +126,11 @@ TEST(StrToDate, RejectsWithTheWholeText) {
   };
   for (const auto& c : kCases) {
     const std::string text = c.text;
-    EXPECT_EQ(ConvertMessage([&] { StrToDate(text, Settings(c.separator, c.format), kToday); }),
-              "'" + text + "' is not a valid date");
+    EXPECT_EQ(EventAtAgeZero(text, Settings(c.separator, c.format)),
+              "'" + text + "' is not a valid date.");
   }
   // A year of 0 among three numbers is 1900, a real year.
-  EXPECT_EQ(StrToDate("12/05/0000", Settings('/', "m/d/yy"), kToday),
-            TDateTime(chr::sys_days(chr::year{1900} / 12 / 5)));
+  EXPECT_EQ(EventAtAgeZero("12/05/0000", Settings('/', "m/d/yy")), "Abt 05 December 1900");
 }
 
 // A field filled in every cell is read by a shortcut; with a blank before it
@@ -144,55 +161,45 @@ TEST(ReadDate, FilledFieldsReadAsTheFullScanReadsThem) {
   }
 }
 
-TEST(EncodeDate, AcceptsRealDatesOnly) {
-  EXPECT_EQ(EncodeDate(2000, 2, 29), TDateTime(chr::sys_days(chr::year{2000} / 2 / 29)));
-  EXPECT_EQ(EncodeDate(1, 1, 1), TDateTime(chr::sys_days(chr::year{1} / 1 / 1)));
-  EXPECT_EQ(EncodeDate(9999, 12, 31), TDateTime(chr::sys_days(chr::year{9999} / 12 / 31)));
+TEST(IsRealDate, AcceptsRealDatesOnly) {
+  for (const auto& [year, month, day] : {std::array{2000, 2, 29}, std::array{1, 1, 1},
+                                         std::array{9999, 12, 31}, std::array{1900, 2, 28}}) {
+    EXPECT_TRUE(IsRealDate(year, month, day)) << year << "-" << month << "-" << day;
+  }
   const struct {
     int year, month, day;
   } kRejected[] = {{1999, 2, 29}, {1900, 2, 29}, {2000, 4, 31}, {2000, 2, 31},
                    {0, 1, 1},     {-499, 6, 1},  {10000, 1, 1}, {2000, 0, 1},
                    {2000, 13, 1}, {2000, 1, 0},  {2000, 1, -3}, {2000, 1, 32}};
-  for (const auto& c : kRejected) {
-    EXPECT_EQ(ConvertMessage([&] { EncodeDate(c.year, c.month, c.day); }),
-              "Invalid argument to date encode")
-        << c.year << "-" << c.month << "-" << c.day;
-  }
+  for (const auto& c : kRejected)
+    EXPECT_FALSE(IsRealDate(c.year, c.month, c.day)) << c.year << "-" << c.month << "-" << c.day;
 }
 
-TEST(DecodeDate, RoundTripsEveryDayOfTheRange) {
-  for (chr::sys_days d = chr::sys_days{chr::year{1} / 1 / 1};
-       d <= chr::sys_days{chr::year{9999} / 12 / 31}; d += chr::days{1}) {
-    const DecodedDate parts = DecodeDate(TDateTime(d));
-    ASSERT_EQ(EncodeDate(parts.year, parts.month, parts.day), TDateTime(d));
-  }
-}
-
-TEST(FormatDateTime, WritesBothAnswerFormats) {
-  const struct {
-    int year, month, day;
-    const char* text;
-  } kCases[] = {
-      {1890, 3, 5, "Abt 05 March 1890"},      {999, 12, 25, "Abt 25 December 0999"},
-      {2001, 9, 1, "Abt 01 September 2001"},  {1, 1, 1, "Abt 01 January 0001"},
-      {9999, 12, 31, "Abt 31 December 9999"},
-  };
-  for (const auto& c : kCases) {
-    const TDateTime value = EncodeDate(c.year, c.month, c.day);
-    EXPECT_EQ(FormatDateTime("\"Abt\" dd mmmm yyyy", value), c.text);
-    EXPECT_EQ(FormatDateTime("\"Abt\" dd mmmm yyyyy", value), c.text);
-  }
-  for (int month = 1; month <= 12; ++month) {
-    EXPECT_EQ(FormatDateTime("mmmm", EncodeDate(2000, month, 1)), LongMonthNames[month - 1u]);
-  }
-  // Quoted text keeps its letters as text.
-  EXPECT_EQ(FormatDateTime("\"dd mmmm yyyy\"", EncodeDate(2000, 1, 1)), "dd mmmm yyyy");
-}
-
-TEST(FormatDateTime, RejectsElementsItDoesNotKnow) {
-  const TDateTime value = EncodeDate(2000, 1, 1);
-  for (const char* format : {"d", "ddd", "mm", "mmm", "yy", "yyyyyy", "hh", "/", "\"Abt"}) {
-    EXPECT_THROW(FormatDateTime(format, value), std::invalid_argument) << format;
+// Every day from year 100 (the first that four digits can type: 0 to 99
+// stand for 1900 to 1999) to 9999, typed in each order, reads as the
+// calendar of the standard library names it (the answer writer has a test of
+// its own for every day).
+TEST(ReadDate, EveryDayReadsAsItself) {
+  const TFormatSettings settings[] = {{'/', "m/d/yy"}, {'.', "dd.MM.yyyy"}, {'-', "yyyy-mm-dd"}};
+  for (chr::sys_days day = chr::sys_days{chr::year{100} / 1 / 1};
+       day <= chr::sys_days{chr::year{9999} / 12 / 31}; day += chr::days{1}) {
+    const chr::year_month_day ymd{day};
+    const int y = static_cast<int>(ymd.year());
+    const unsigned m = static_cast<unsigned>(ymd.month()), d = static_cast<unsigned>(ymd.day());
+    const TFormatSettings& s = settings[static_cast<unsigned>(y) % 3];
+    char text[16];
+    if (s.DateSeparator == '/')
+      std::snprintf(text, sizeof text, "%02u/%02u/%04d", m, d, y);
+    else if (s.DateSeparator == '.')
+      std::snprintf(text, sizeof text, "%02u.%02u.%04d", d, m, y);
+    else
+      std::snprintf(text, sizeof text, "%04d-%02u-%02u", y, m, d);
+    const Result<DateRead> read = ReadDate(text, s, kToday);
+    ASSERT_TRUE(read.ok()) << text;
+    const CalendarDate want{static_cast<std::int16_t>(y), static_cast<std::int16_t>(m),
+                            static_cast<std::int16_t>(d)};
+    ASSERT_EQ(read.value().date, want) << text;
+    ASSERT_FALSE(read.value().two_digit_year) << text;
   }
 }
 

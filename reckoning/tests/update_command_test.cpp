@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <vector>
 
 #include "reckoning/exceptions.h"
@@ -256,18 +258,21 @@ TEST(UpdateCommand, ReportsYearsOfTwoDigitsAsRead) {
   }
 }
 
-// The answer writer and the general date formatting give the same text for
-// every date the command can answer.
-TEST(UpdateCommand, AnswerTextsAgreeWithFormatDateTime) {
+// The answer writer writes every date the command can answer, years 1 to 99
+// included, as the calendar of the standard library names it.
+TEST(UpdateCommand, AnswerTextsOfEveryDate) {
   for (chr::sys_days day = chr::sys_days{chr::year{1} / 1 / 1};
        day <= chr::sys_days{chr::year{9999} / 12 / 31}; day += chr::days{1}) {
-    const DecodedDate d = DecodeDate(TDateTime{day});
-    const CalendarDate date{static_cast<std::int16_t>(d.year), static_cast<std::int16_t>(d.month),
-                            static_cast<std::int16_t>(d.day)};
-    ASSERT_EQ(AnswerText({UpdateResult::Kind::BirthDate, {}, date}),
-              FormatDateTime(kBirthDateFormat, TDateTime{day}));
-    ASSERT_EQ(AnswerText({UpdateResult::Kind::EventDate, {}, date}),
-              FormatDateTime(kEventDateFormat, TDateTime{day}));
+    const chr::year_month_day ymd{day};
+    const CalendarDate date{static_cast<std::int16_t>(static_cast<int>(ymd.year())),
+                            static_cast<std::int16_t>(static_cast<unsigned>(ymd.month())),
+                            static_cast<std::int16_t>(static_cast<unsigned>(ymd.day()))};
+    char want[32];
+    std::snprintf(want, sizeof want, "Abt %02d %s %04d", date.day,
+                  std::string(LongMonthNames[static_cast<std::size_t>(date.month - 1)]).c_str(),
+                  date.year);
+    ASSERT_EQ(AnswerText({UpdateResult::Kind::BirthDate, {}, date}), want);
+    ASSERT_EQ(AnswerText({UpdateResult::Kind::EventDate, {}, date}), want);
   }
   EXPECT_EQ(AnswerText({UpdateResult::Kind::Age, {9998, 11, 30}, {}}),
             "Years 9998 Months 11 Days 30");
