@@ -78,13 +78,23 @@ QPoint FirstShowingPosition(const QRect& screen, const QSize& outer) {
 
 TAboutBox::TAboutBox(const QFont& font)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      font_(font) {
   setObjectName(QStringLiteral("AboutBox"));
   setWindowTitle(QStringLiteral("About"));
   // Not a window that keeps the program running: closing the main window
   // ends the program even while the box is showing.
   setAttribute(Qt::WA_QuitOnClose, false);
+  setFont(font);
+  ApplyColours();
+  // The size for the font's text height now; the controls, which no one sees
+  // before the box shows, are made when it first shows (see Build).
+  Place(FormTextHeight(font) / double(kDesignedTextHeight));
+}
 
+void TAboutBox::Build() {
+  if (OKButton != nullptr)
+    return;
   // A panel in the palette's base colour (white in a light palette) whose
   // frame is a lowered outer and a raised inner bevel, each one pixel wide.
   Panel1 = new QFrame(this);
@@ -125,23 +135,24 @@ TAboutBox::TAboutBox(const QFont& font)
 
   // One font for every control, whatever the platform theme gives to
   // particular widget classes; the product name bold, the contact italic.
-  ApplyFont(this, font);
-  QFont bold = font;
+  ApplyFont(this, font_);
+  QFont bold = font_;
   bold.setBold(true);
   ProductName->setFont(bold);
-  QFont italic = font;
+  QFont italic = font_;
   italic.setItalic(true);
   Label1->setFont(italic);
   ApplyColours();
-
-  // Placed for the font's text height now; the labels' own needs are taken
-  // into account when the box is first shown (see LayOut).
-  Place(FormTextHeight(font) / double(kDesignedTextHeight));
+  // Placed for the font's text height; the labels' own needs are taken into
+  // account next (see LayOut).
+  Place(scale_);
 }
 
 void TAboutBox::Place(double scale) {
   scale_ = scale;
   setFixedSize(ScaledRect(kClientArea, scale).size());
+  if (OKButton == nullptr)
+    return;  // no controls yet
   Panel1->setGeometry(ScaledRect(kPanel, scale));
   OKButton->setGeometry(ScaledRect(kOKButton, scale));
   ProgramIcon->setGeometry(ScaledRect(kProgramIcon, scale));
@@ -160,6 +171,8 @@ void TAboutBox::ApplyColours() {
   face.setColor(QPalette::Window, face.color(QPalette::Button));
   face.setColor(QPalette::WindowText, face.color(QPalette::ButtonText));
   setPalette(face);
+  if (Panel1 == nullptr)
+    return;
   QPalette panel = face;
   panel.setColor(QPalette::Window, face.color(QPalette::Base));
   panel.setColor(QPalette::WindowText, face.color(QPalette::Text));
@@ -167,12 +180,13 @@ void TAboutBox::ApplyColours() {
 }
 
 void TAboutBox::LayOut() {
-  // Done when the box first shows, not at start-up: sizing the labels loads
-  // the bold and italic faces of the font, and the picture is decoded, only
-  // for a box that is seen.
+  // Done when the box first shows, not at start-up: the controls are made,
+  // sizing the labels loads the bold and italic faces of the font, and the
+  // picture is decoded, only for a box that is seen.
   if (laid_out_)
     return;
   laid_out_ = true;
+  Build();
   ProgramIcon->setPixmap(AcornPicture());
 
   const std::vector<DesignedControl> window = {{kPanel, {}}, {kOKButton, OKButton->sizeHint()}};
@@ -241,7 +255,7 @@ void TAboutBox::ShowBox() {
 }
 
 bool TAboutBox::event(QEvent* event) {
-  if (event->type() == QEvent::ApplicationPaletteChange && Panel1 != nullptr)
+  if (event->type() == QEvent::ApplicationPaletteChange)
     ApplyColours();  // the desktop's colours changed
   const bool handled = QDialog::event(event);
   if (centre_when_framed_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&

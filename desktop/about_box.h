@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QFont>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -56,7 +57,8 @@ class TAboutBox : public QDialog {
   void setVisible(bool visible) override;
 
   // The controls, in the order of the layout. Panel1 and OKButton lie on the
-  // window; the others lie on Panel1.
+  // window; the others lie on Panel1. They are made when the box first shows
+  // (ShowBox or setVisible); until then every one is null.
   QFrame* Panel1 = nullptr;
   QLabel* ProgramIcon = nullptr;
   QLabel* ProductName = nullptr;
@@ -82,6 +84,9 @@ class TAboutBox : public QDialog {
 
  private:
   void CentreOnScreen();
+  // Makes the controls in the box's font, at their places for its text
+  // height; once.
+  void Build();
   // Sizes the labels, scales the box until every text fits and sets the
   // picture; once, before the box first shows.
   void LayOut();
@@ -90,6 +95,7 @@ class TAboutBox : public QDialog {
   // The colours from the palette's roles.
   void ApplyColours();
 
+  QFont font_;  // of every control
   double scale_ = 1.0;
   bool placed_ = false;              // centred at the first showing
   bool laid_out_ = false;            // labels sized and picture set

@@ -14,10 +14,12 @@
 namespace orvane::win {
 
 QFont DesignFont() {
-  const QString family = QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"))
-                             ? QStringLiteral("MS Sans Serif")
-                             : QStringLiteral("Liberation Sans");
-  QFont font(family);
+  // Asked once: the font database looks a name up through the whole of the
+  // platform's font substitutions each time, and every window asks for the
+  // font as it is made.
+  static const bool has_design_family = QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"));
+  QFont font(has_design_family ? QStringLiteral("MS Sans Serif")
+                               : QStringLiteral("Liberation Sans"));
   font.setPixelSize(11);
   font.setWeight(QFont::Normal);
   font.setStyleHint(QFont::SansSerif);

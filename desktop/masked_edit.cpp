@@ -340,6 +340,28 @@ void TMaskEdit::mouseReleaseEvent(QMouseEvent* event) {
 
 void TMaskEdit::paintEvent(QPaintEvent* event) {
   QLineEdit::paintEvent(event);
+  const std::string shown = model_.Display();
+  const QString text = QString::fromLatin1(shown.data(), static_cast<qsizetype>(shown.size()));
+  const QFont& current = font();
+  if (separators_.text != text || separators_.font != current) {
+    // Measured once for each text and font, not at every paint (the caret
+    // blinks): the text's width and where each separator cell starts.
+    const QFontMetrics fm(current);
+    separators_.text = text;
+    separators_.font = current;
+    separators_.width = fm.horizontalAdvance(text);
+    separators_.cells.clear();
+    for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
+      if (shown[static_cast<std::size_t>(i)] == model_.Separator())
+        separators_.cells.push_back({i, fm.horizontalAdvance(text.left(i))});
+    }
+    // A bold face's strokes are about half a stroke heavier than the
+    // regular's: one pixel up to twice the design's text height.
+    separators_.strokes =
+        std::max(1, qRound(FormTextHeight(current) / double(2 * kDesignedTextHeight)));
+  }
+  if (separators_.cells.empty())
+    return;
   // Where the line edit puts its text: inside its contents and text margins,
   // two pixels in, vertically centred; all of it shows, since the field is
   // as wide as its cells.
@@ -348,30 +370,24 @@ void TMaskEdit::paintEvent(QPaintEvent* event) {
   const QRect r = style()
                       ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
                       .marginsRemoved(textMargins());
+  if (separators_.width > r.width() - 2 * 2)
+    return;  // scrolled within a field too narrow for it: the cells stand elsewhere
   const QFontMetrics fm = fontMetrics();
   const int baseline = r.y() + (r.height() - fm.height() + 1) / 2 + fm.ascent();
   const int left = r.x() + 2;
-  const std::string shown = model_.Display();
-  const QString text = QString::fromLatin1(shown.data(), static_cast<qsizetype>(shown.size()));
-  if (fm.horizontalAdvance(text) > r.width() - 2 * 2)
-    return;  // scrolled within a field too narrow for it: the cells stand elsewhere
-  QFont bold = font();
-  bold.setBold(true);
-  const QFontMetrics bold_fm(bold);
+  // The separator drawn again a pixel or more to the right of where the
+  // line edit drew it, which makes its strokes heavier without a bold face of
+  // the font to load.
   QPainter painter(this);
-  painter.setFont(bold);
   // The highlight as the line edit draws it: the caret cell is selected too.
   const int sel_start = hasSelectedText() ? selectionStart() : -1;
   const int sel_end = hasSelectedText() ? selectionEnd() : -1;
-  for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
-    if (shown[static_cast<std::size_t>(i)] != model_.Separator())
-      continue;
-    const QString cell = text.mid(i, 1);
-    const int x = left + fm.horizontalAdvance(text.left(i)) +
-                  (fm.horizontalAdvance(cell) - bold_fm.horizontalAdvance(cell)) / 2;
+  for (const auto& [i, x] : separators_.cells) {
     const bool selected = i >= sel_start && i < sel_end;
     painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
-    painter.drawText(QPoint(x, baseline), cell);
+    const QString cell = text.mid(i, 1);
+    for (int d = 1; d <= separators_.strokes; ++d)
+      painter.drawText(QPoint(left + x + d, baseline), cell);
   }
 }
 

@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "form/mask_model.h"
 
@@ -87,9 +88,8 @@ class TMaskEdit : public QLineEdit {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
-  // Draws the separator cells once more in the bold face of the field's
-  // font, so that a small separator such as "." stands out between the
-  // blanks.
+  // Draws the separator cells once more, heavier, so that a small
+  // separator such as "." stands out between the blanks.
   void paintEvent(QPaintEvent* event) override;
 
  private:
@@ -113,6 +113,15 @@ class TMaskEdit : public QLineEdit {
   bool refocusing_ = false;  // the focus comes back after a failed validation
   bool filtering_ = false;   // watching the window's mouse presses
   int told_caret_ = -1;      // the caret position last told to screen readers
+  // The separator cells of the text last painted, in the font it was
+  // painted in: where each starts from the text's left edge.
+  struct SeparatorCells {
+    QString text;
+    QFont font;
+    int width = 0;                           // of the whole text
+    int strokes = 1;                         // how many pixels to the right the cell is drawn again
+    std::vector<std::pair<int, int>> cells;  // cell index, offset
+  } separators_;
 };
 
 }  // namespace orvane::win

@@ -195,6 +195,7 @@ class AboutBoxTest : public QObject {
     QFETCH(bool, bold);
     QFETCH(bool, italic);
     TAboutBox box;
+    box.show();
     const auto* label = box.Panel1->findChild<QLabel*>(name, Qt::FindDirectChildrenOnly);
     QVERIFY(label);
     QCOMPARE(label->text(), text);
@@ -249,15 +250,22 @@ class AboutBoxTest : public QObject {
     QTest::newRow("Label1") << "Label1" << QRect(104, 72, 142, 13) << false;
     QTest::newRow("OKButton") << "OKButton" << QRect(111, 180, 75, 25) << true;
   }
+  // Shown, so that the controls exist and have been laid out: a sized
+  // control stands at its scaled rectangle, the button widened where its
+  // text needs more.
   void controlsStandAtTheirScaledPositions() {
     QFETCH(QString, name);
     QFETCH(QRect, designed);
     QFETCH(bool, sized);
     TAboutBox box;
+    box.show();
     const auto* control = box.findChild<QWidget*>(name);
     QVERIFY(control);
     const QRect scaled = ScaledRect(designed, box.Scale());
-    if (sized)
+    if (sized && control == box.OKButton)
+      QCOMPARE(control->geometry(),
+               QRect(scaled.topLeft(), scaled.size().expandedTo(control->sizeHint())));
+    else if (sized)
       QCOMPARE(control->geometry(), scaled);
     else
       QCOMPARE(control->pos(), scaled.topLeft());
@@ -277,6 +285,10 @@ class AboutBoxTest : public QObject {
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QCOMPARE(box.palette().color(QPalette::Window),
              QApplication::palette().color(QPalette::Button));
+    // The controls are made when the box first shows, not at start-up.
+    QVERIFY(box.findChildren<QWidget*>().isEmpty());
+    box.show();
+    QCOMPARE(box.size(), ScaledRect({0, 0, 298, 213}, box.Scale()).size());
     QVERIFY(box.OKButton->isDefault());
   }
 

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -357,6 +358,53 @@ class FormLayoutTest : public QObject {
     QCOMPARE(marks.size(), std::size_t{2});
     for (const auto& [column, solid] : marks)
       QVERIFY2(solid >= 2, qPrintable(QString::number(column)));
+  }
+
+  void separatorStrokesFollowTheText_data() {
+    QTest::addColumn<QFont>("font");
+    // In DejaVu Sans a digit is wider than the blank it replaces, so typed
+    // digits move the separators.
+    QTest::newRow("design font") << DesignFont();
+    QTest::newRow("digits wider than blanks") << FontOf("DejaVu Sans", 15);
+    QTest::newRow("digits wider than blanks, large") << FontOf("DejaVu Sans", 30);
+  }
+  void separatorStrokesFollowTheText() {
+    // The field once painted empty, then filled: against a plain line edit
+    // showing the same text in the same font, it differs at each separator
+    // and nowhere else.
+    QFETCH(QFont, font);
+    TMaskEdit field(QStringLiteral("!99/99/0000;1;_"), '/');
+    QLineEdit plain;
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(&field), &plain})
+      edit->setFont(TMaskEdit::CellFont(font));
+    const QSize size(field.fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 20,
+                     field.sizeHint().height());
+    field.resize(size);
+    plain.resize(size);
+    static_cast<void>(field.grab());  // painted with the blanks
+    field.SetStartText("12/31/1999");
+    plain.setText(field.text());
+    if (field.hasSelectedText())
+      plain.setSelection(field.selectionStart(), field.selectionLength());
+    else
+      plain.setCursorPosition(field.cursorPosition());
+    const QImage drawn = field.grab().toImage();
+    const QImage floor = plain.grab().toImage();
+    QCOMPARE(drawn.size(), floor.size());
+    std::vector<bool> heavier(2, false);
+    for (int x = 0; x < drawn.width(); ++x) {
+      bool differs = false;
+      for (int y = 0; y < drawn.height() && !differs; ++y)
+        differs = drawn.pixel(x, y) != floor.pixel(x, y);
+      if (!differs)
+        continue;
+      // The cursor position nearest the column: either edge of the cell.
+      const int at = plain.cursorPositionAt(QPoint(x, size.height() / 2));
+      QVERIFY2(at == 2 || at == 3 || at == 5 || at == 6, qPrintable(QString::number(x)));
+      heavier[at < 4 ? 0 : 1] = true;
+    }
+    QVERIFY(heavier[0]);
+    QVERIFY(heavier[1]);
   }
 
   void coloursFromThePalette_data() {
