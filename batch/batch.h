@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The batch: the Update command on every row of delimited text, as values in
 // and a report out, for every front end (orvane-calc batch, the page).
 //

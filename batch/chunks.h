@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The stretches of an input that several threads read at once.
 //
 // `StretchReader` lays a grid of stretches of a fixed size over the input

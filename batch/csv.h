@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // Delimited text, read and written a record at a time.
 //
 // The reader takes RFC 4180 text: fields split by one delimiter character,

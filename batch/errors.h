@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The failures of reading and writing files and standard streams, one type
 // for every form: what was being done, to which file, and the system's
 // reason.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // A reckoned result written as a GEDCOM 5.5.1 value, for genealogy software.
 #pragma once
 

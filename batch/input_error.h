@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // Input that is not delimited text a batch can read, as a value: what is
 // wrong, on which line, and what the message needs. One table holds the
 // texts; each front end words the problem for its user from the value, or

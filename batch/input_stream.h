@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // An input (batch/platform.h) as a std::istream's buffer, for readers that
 // take a stream: the GEDCOM form reads its tree through it. A source that can
 // be read at any offset can be read again from its start (seekg(0)); a

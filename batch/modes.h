@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The three modes of the Update command by the names orvane-calc knows them,
 // one table for every form: the MODE argument, a batch's mode column and the
 // page's mode buttons; and the fields a batch reads, by their column names.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The rows of a batch on several threads, with the very output of one.
 //
 // The input after its header is laid out in stretches (batch/chunks.h). Each

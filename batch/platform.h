@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // What the batch asks of the platform (one small file for each): the
 // processors it may use, and its input files.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The row path of the batch: one record of the input in, the same record with
 // its answer and error out, without a string made or memory taken per row.
 //

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The floor that Qt itself sets for start-up: an empty top-level window of the
 // main window's outer size and place with one line edit, and nothing else.
 // The start-up figures of orvane are measured against this program.

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 """The peer of "orvane-calc batch birth": the same rows reckoned as a
 technical user would script it, with csv and dateutil.relativedelta.
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 # Throughput of "orvane-calc batch", in rows per second, against cat of the
 # same file in the same run, on generated rows of a census transcription
 # (name, event date, age in years, months and days):

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The reckoning core, the conversions and the whole Update command, without
 // Qt. Each benchmark cycles through a small table of realistic inputs, so
 // that neither the compiler nor the branch predictor sees one constant case.

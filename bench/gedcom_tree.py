@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 """Writes a GEDCOM 5.5.1 tree of N people (default 100,000) to standard
 output: couples with children, births, baptisms, deaths and burials with
 ages, censuses, residences, occupations, names with accents, notes with

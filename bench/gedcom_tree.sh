@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 # Speed of "orvane-calc gedcom" on a generated tree (bench/gedcom_tree.py):
 # seconds and MB/s for the report of PEOPLE people (about 500 bytes each)
 # against `cat` of the same file, the same with --annotate, and the peak

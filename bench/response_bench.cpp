@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // Response of the main window: from a real key event, Enter pressed in the
 // answer box, to the answer text set, with Auto Copy ticked; in-process on the
 // offscreen platform.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // Start-up of X11 programs: the time from exec to the program's first
 // top-level window being viewable, and the peak resident memory once it is
 // shown.

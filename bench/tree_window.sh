@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 # The tree window on a generated tree (bench/gedcom_tree.py) of PEOPLE
 # people: from the window made on the file to its summary and first rows
 # shown (bench/tree_window_bench.cpp, the median of RUNS, default 5), against

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The tree window on a large tree: from the window made on the file to its
 // summary set and the first rows of its table painted, in-process on the
 // offscreen platform. The clock starts before the window is made (so the

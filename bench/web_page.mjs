@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The page in headless Chromium: its size, the time from opening it to the
 // fields taking keys, and the batch's rows per second in the page's workers,
 // beside their floors (an empty page opened the same way; orvane-calc batch

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // A whole tree in the page, headless Chromium: the time from choosing a
 // generated tree (bench/gedcom_tree.py) through TreeInput to its summary and
 // first rows on the screen, beside orvane-calc gedcom on one thread on the

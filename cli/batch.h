@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // orvane-calc batch: the Update command on every row of delimited text.
 //
 //   orvane-calc batch [MODE] [--input FILE] [--output FILE] [--delimiter ,|tab|;]

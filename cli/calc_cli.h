@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // orvane-calc: the Update command on texts given as arguments.
 //
 //   orvane-calc MODE [--birth TEXT] [--event TEXT] [--years TEXT]

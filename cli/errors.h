@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The failures of orvane-calc itself, as distinct from the reckoning's
 // conversion errors: each ends the call with exit status 2 and a message on
 // standard error that starts with the program's name.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // orvane-calc gedcom: every person of a GEDCOM family tree reckoned.
 //
 //   orvane-calc gedcom [--input FILE|-] [--output FILE|-] [--annotate OUT.ged]

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The arguments of every form of orvane-calc, read the GNU way with the C
 // library's getopt_long: options and operands in any order, "--" ends the
 // options, "--name=value" or "--name value", a long name shortened to any

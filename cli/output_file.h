@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The file side of OutputTarget, with the file system's specifics: one
 // implementation for POSIX systems (output_file_posix.cpp) and a portable
 // one in standard C++ for the others (output_file_portable.cpp).

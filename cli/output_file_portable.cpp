@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // OutputTarget's file side in standard C++ alone, for systems without the
 // POSIX calls (Windows): std::filesystem follows symbolic links and renames
 // the temporary file over the target; a file that is not a regular one is

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // OutputTarget's file side on POSIX systems: lstat/readlink to follow
 // symbolic links and find the process's own descriptors behind a name, a temporary file made with
 // O_EXCL beside the target, fchown/fchmod to keep the replaced file's owner and mode, rename(2) to

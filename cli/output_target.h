@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // Where a form's output goes: standard output, or the file the user named,
 // written so that nothing is lost and nothing is exposed.
 //

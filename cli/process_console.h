@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The process's arguments and standard streams as orvane-calc expects them on
 // every platform: arguments in UTF-8, standard input and output passing bytes
 // as they are (a batch keeps the line ends it came with, answers end in "\n")

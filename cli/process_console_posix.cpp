@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // POSIX systems hand over arguments and streams as they are: the locale's
 // text, UTF-8 wherever orvane-calc's texts go beyond ASCII, and no line-end
 // translation.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // Windows: the arguments come from the wide command line (the narrow argv is
 // in the ANSI code page and loses what that cannot show), the standard
 // streams are put in binary mode (text mode writes "\r\n" for "\n", reads

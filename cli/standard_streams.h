@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The standard streams of the process as C++ streams, for the forms that
 // read and write through streams (the batch, the tree). They pass every
 // byte straight to the C library's stdin, stdout and stderr, as the

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 # The first step of "cmake --install": notes in ORVANE_MADE_DIRS_FILE every
 # folder on the way to the install's folders (ORVANE_INSTALL_DIRS, relative
 # to the prefix or absolute) that does not exist yet, and so is made by this

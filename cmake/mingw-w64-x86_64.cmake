@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 # Cross-compiling for 64-bit Windows with MinGW-w64 (GCC, posix thread model,
 # so that std::thread and std::mutex are there), as scripts/test-windows does:
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake

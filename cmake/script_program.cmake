@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 # orvane_script_program(VAR TARGET): in VAR, how a test script calls the
 # program TARGET of this build. Natively that is the program's file; in a
 # cross build with a runner (CMAKE_CROSSCOMPILING_EMULATOR, Wine for

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 # "cmake --build DIR --target uninstall": removes every file the install
 # listed in DIR/install_manifest.txt, then the folders that the install made
 # (DIR/install_made_dirs.txt, see cmake/install_dirs.cmake) where they are

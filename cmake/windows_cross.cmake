@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 # What a build for Windows from Linux (cmake/mingw-w64-x86_64.cmake) needs
 # beyond the compiler: GoogleTest compiled for Windows from its sources, and
 # Wine to run the built programs and tests.

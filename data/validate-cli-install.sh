@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 # Builds orvane-calc alone, without the window and without the tests, as a
 # plain install would, installs it into a temporary prefix and checks that
 # the program, its manual page and the bash completion are there, and

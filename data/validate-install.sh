@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 # Installs a configured build into a temporary prefix and checks the desktop
 # data there as the desktop's own tools read it:
 #

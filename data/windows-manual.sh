@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 # Writes the manual page orvane-calc.1 (as configured in a build folder) as
 # the text manual of orvane-calc.exe: read with the register "windows" set,
 # which leaves out what holds on Unix only, in plain ASCII (hyphens and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The about box: a small dialog-style window that names the program and its
 // version, shows a picture and says what the program is for.
 //

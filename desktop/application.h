@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The application object and start-up.
 //
 // Start-up runs in this order: the regional settings are read once; the

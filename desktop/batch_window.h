@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The window of one transcription: a CSV file of dates and ages opened as
 // `orvane-calc batch` reckons it, each row by the Update command of the
 // main window. The reckoning runs off the user-interface thread; then the

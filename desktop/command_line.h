@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The program's own command-line options, --help and --version, answered
 // on standard output before anything needs a display.
 #pragma once

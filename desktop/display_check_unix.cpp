@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The display check of X11 and Wayland desktops. Where Qt would use X11 (no
 // other platform chosen, DISPLAY set), the display is opened once to see that
 // it answers; a display that is named but refuses the connection is told as

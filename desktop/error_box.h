@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The error box, and the one guard that every event handler runs inside.
 //
 // An exception that leaves a handler ends that handler only: the guard

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // Opening the files the program is given: on its command line, from the file
 // manager through the desktop entry, or dropped on one of its windows. A
 // family tree gets a tree window (desktop/tree_window.h) and a transcription

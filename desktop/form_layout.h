@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // Scaling a designed form to the font it is shown in.
 //
 // A form is designed for a text height of 13 pixels. In another font every

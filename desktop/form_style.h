@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The look that both windows share: the form font, its measure, and the
 // style of the controls.
 //

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The main window: entry fields for a date of birth, a date of an event and
 // an age, the choice of what to calculate, the answer box, Auto Copy, and the
 // Update, About and Close buttons.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The masked entry field: a line edit that shows a `MaskModel` and hands it
 // every key, click and focus change.
 //

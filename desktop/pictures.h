@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The program's pictures, packed into the executable from desktop/pictures/
 // (drawn there by draw_pictures.py).
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The rows of a tree's report as a table model for the tree window: the eight
 // columns of the report, in the order of the report (the file's), until the
 // user sorts by a column; a row with a problem is marked (kProblemRole).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // One person's life on a time line, for the row selected in the tree window:
 // the birth (or, without one, the span the estimates of the birth share,
 // shaded), each event with its recorded and reckoned age, the death and the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // Reading a whole file the window was asked to open, and saving what it
 // offers (a report, an annotated tree, a batch's result) all or nothing.
 //

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // A tree's report summed up in words for the tree window, from the counts
 // the GEDCOM library gives:
 //

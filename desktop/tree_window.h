@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The window of one family tree: opened on a GEDCOM file, it reads and
 // reckons the tree off the user-interface thread (a progress bar shows how
 // far it has gone), then shows the report's summary in words, the rows in a

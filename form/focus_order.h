@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The order in which the focus moves between a window's controls. Standard
 // C++ only: the window hands in which of its controls, in tab order, are tab
 // stops, and gets back where the focus goes.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The main window's form without any toolkit: its five entry fields with
 // their masks and start texts, its controls in tab order, where the keys go
 // between the controls, and what the Update command does to the answer box.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The model of a masked entry field: its cells, its caret, and what every key
 // does to them. Standard C++ only; the Qt widget `TMaskEdit` hands each key to
 // this model and shows the result.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // orvane-calc's argument handling: RunCalc on arbitrary arguments, with the
 // locale's short date format arbitrary too.
 //

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The delimited-text reader on arbitrary bytes, read through blocks of many
 // sizes: what it reads must not depend on where the refills fall.
 //

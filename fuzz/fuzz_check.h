@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // What the fuzz targets assert: a broken invariant prints what broke and
 // aborts, which libFuzzer reports as a crash and saves the input for.
 #pragma once

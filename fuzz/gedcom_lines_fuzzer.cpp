@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The GEDCOM reader on arbitrary bytes: the line reader, the tree, its
 // reckoning and the annotated copy.
 //

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // GEDCOM date and age values on arbitrary text.
 //
 // Input: the whole input is the value.

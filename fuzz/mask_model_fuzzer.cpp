@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The masked entry field's model driven by an arbitrary sequence of keys,
 // selections, clicks, focus changes, pastes and escapes, with its invariants
 // asserted after every step.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The rows of a batch reckoned on several threads against one, on arbitrary
 // bytes after a header.
 //

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The turning of regional key values into format settings: SettingsFromKeys
 // on arbitrary "sDate" and "sShortDate" values, and KeysFromCDateFormat,
 // KeysFromWindowsLocale and KeysFromDateParts on an arbitrary C library short

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // Reading a date under arbitrary settings, on the product's path: ReadDate,
 // the Update command, the answer writer.
 //

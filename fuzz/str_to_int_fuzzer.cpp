@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // StrToInt on arbitrary text, against a second reading written another way.
 //
 // Input: the whole input is the text.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // A copy of a GEDCOM file with the estimated births added: every line of the
 // file comes out byte for byte as it went in, and the added lines are written
 // in the file's own character form (UTF-16 in its byte order, or the bytes of

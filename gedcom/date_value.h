@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // Date and age values as GEDCOM 5.5.1 and 7.0 write them, read into the
 // days they allow.
 //

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The character sets of GEDCOM files, and their text as UTF-8.
 //
 // A file's bytes come in one of two forms. UTF-16 (either byte order, known

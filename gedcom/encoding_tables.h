@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The byte tables of the 8-bit character sets of GEDCOM files (bytes 0x80 to
 // 0xFF; the lower half is ASCII in all of them), the combining classes of
 // ANSEL's marks, and the pairs of character and mark that NFC composes,

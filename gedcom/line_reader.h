@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The lines of a GEDCOM file, read a block at a time.
 //
 // A line is `level [@xref@] TAG [value]`. The reader splits the text at any

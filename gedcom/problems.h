@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // What the tree reckoning finds wrong with a row (a problem), what the reader
 // finds wrong with a line (a warning), and why there is no tree at all (an
 // error): each a kind, with one table of texts.

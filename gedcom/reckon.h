@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The tree reckoning: for every event of a person that has a date or an age,
 // a row of the report, reckoned with the same core as the window's three
 // reckonings (28-day February and all).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The report of a whole family tree as values, for every front end to word:
 // the rows (the eight columns of gedcom/reckon.h), a summary of counts, the
 // reader's warnings with their lines, and the births to add to a copy of the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // A family tree read from a GEDCOM file: its people with their events, and
 // its families with theirs, and nothing more (notes, sources and the rest are
 // read past, so memory grows with the people and families only).

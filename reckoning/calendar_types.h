@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The two value types that pass between the reckoning core and its callers:
 // the Update command and the family-tree reckoning (gedcom/).
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // Where the date conversions learn the current year: a typed date of two
 // numbers takes the year of the system date.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // Conversion errors as values.
 //
 // A conversion that fails returns a `ConversionError`: what went wrong and

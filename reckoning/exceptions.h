@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The exceptions of the window and of the conversions' throwing forms: they
 // carry the message text the user is shown. The conversions and the Update
 // command return their errors as values (reckoning/errors.h); where an error

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The reckoning core: the three calculations behind the Update command, as
 // pure integer arithmetic on calendar dates and ages in years, months and days.
 //

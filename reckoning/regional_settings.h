@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The regional settings: read once at start-up, before any window exists,
 // and turned into the format settings of the conversions.
 //

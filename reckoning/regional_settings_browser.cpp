@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The regional settings in a browser: the parts of the short date that the
 // browser's own locale writes (`Intl.DateTimeFormat` with a numeric year and
 // two-digit month and day), handed over as plain records.

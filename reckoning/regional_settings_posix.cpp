@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The regional settings of a POSIX system: the short date format of the
 // user's locale (LC_ALL, LC_TIME, LANG), read without touching the process's
 // own locale.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The regional settings of Windows: the short date picture and the date
 // separator of the user's default locale, as the user has set them in the
 // regional options.

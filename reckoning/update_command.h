@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The Update command: the one calculation of the tool.
 //
 // Values in, a result out: the mode, the texts of the five entry fields, the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // Puts the page together: the template index.html with its style sheet, its
 // script, the compiled core (WebAssembly inside), the batch and tree workers'
 // sources and the acorn picture, all inline, and a Content-Security-Policy that lets

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The page's batch: the batch library over a file that the page's worker
 // reads a slice at a time as the library asks for bytes, its output handed
 // back a block at a time, so that neither is ever whole in memory here. The

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The batch worker: runs after the compiled core in a worker of its own, so
 // that the page stays responsive while a file is reckoned. It is handed the
 // File itself and reads it a slice at a time as the core asks for bytes

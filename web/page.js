@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The page's script: the main window's behaviour in a browser.
 //
 // Every key, click, focus change and paste of a masked entry field goes to

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // What the page runs of Orvane's own code: the five masked entry fields, the
 // Update command, the very code of the desktop program, behind a few
 // plain C functions that the page's script calls (the batch's are in

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The page's five masked entry fields, made by the form as the main window's
 // are, and the numbers by which the page's script names fields, modes and
 // what the Update command did.

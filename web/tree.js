@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // A whole family tree in the page: a GEDCOM file chosen or dropped is read
 // and reckoned in a worker of its own (the core's tree glue), and the page
 // shows what comes back: the summary in words, the report as a table that

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // What the page's tree worker runs: a whole family tree read and reckoned by
 // the GEDCOM library, its report kept here for the worker's questions (the
 // table's cells, the order of a sorted and filtered view, one person's life

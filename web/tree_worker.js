@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The tree worker: runs after the compiled core in a worker of its own. It
 // takes a GEDCOM file's bytes, has the core read and reckon the tree, and
 // hands back the summary and the table's cells, with the progress on the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The batch as a library: a request and bytes in, the output and a report of
 // values out, as the page and orvane-calc batch each take it.
 #include "batch/batch.h"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 # Runs the built "orvane-calc batch" as a script would, through standard
 # input and output and through files, and checks status, output and messages.
 set -u

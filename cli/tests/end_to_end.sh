@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 # Runs the built orvane-calc as a script would and checks exit status,
 # standard output and standard error to the character.
 set -u

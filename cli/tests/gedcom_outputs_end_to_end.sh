@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 # Runs the built "orvane-calc gedcom" with outputs that would destroy the
 # tree or each other, and checks that each is refused before anything is
 # read, with both files named, and that the report and the annotated copy

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 # Runs the built "orvane-calc batch" on inputs that change under it while it
 # waits on a named pipe as its output: truncated, renamed, replaced, grown.
 # Each must end with status 2 and "the input changed while it was read", an

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 # Runs the built "orvane-calc batch" with --output onto every kind of target
 # a user may name, and checks that nothing is lost and nothing exposed:
 # pipes and devices written directly, the process's own descriptors written

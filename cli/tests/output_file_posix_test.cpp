@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The POSIX side of the output file: until Commit the bytes wait in a
 // temporary file that only its owner may read, whether the file is new or
 // replaces one that others may read; the process's own descriptors are

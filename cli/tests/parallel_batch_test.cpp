@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The batch on many threads against the batch on one, byte for byte: the
 // output, standard error, the exit status and the output file, over inputs
 // that make the guess of where a chunk's first record starts go wrong, at

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 # Runs the built orvane-calc short of memory (ulimit -v) and of threads (a
 # process limit of 1 for an unprivileged user): each run either gives the
 # very output of an unlimited run, or ends with status 2 and the words

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 # Runs a cross-built orvane-calc (the Windows one under Wine) and the native
 # one on the same cases and checks that they agree to the character: standard
 # output, standard error and exit status. In several locales, also checks

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 # Runs the Windows orvane-calc (under Wine) on a console, a terminal that
 # Wine's console shows, and checks that text beyond ASCII comes out as typed:
 # the console's code page is UTF-8 while the program runs, and no character

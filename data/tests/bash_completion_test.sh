@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 # The bash completion of orvane-calc, asked as bash asks it: the words of a
 # command line so far, and what it offers for the last one.
 set -u

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 # The manual of orvane-calc.exe (data/windows-manual.sh): plain ASCII with
 # Windows line ends, without the passages that hold on Unix only, which the
 # manual page itself keeps; with the Windows forms in their place.

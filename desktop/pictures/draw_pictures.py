@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 """Draws Orvane's pictures and writes them beside this script and into data/.
 
     python3 desktop/pictures/draw_pictures.py

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The about box, driven by real Qt events on the offscreen platform; and the
 // pictures it and the main window show.
 #include <QApplication>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The batch window: the batch library's output rows in a table, the failures
 // first; its summary in words; the choice of what to calculate for a file
 // without a mode column; Save Result… all or nothing; and what cannot be

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 # The real program's --help and --version: answered on standard output with
 # exit status 0 where there is no display at all, and a write error on a
 # full standard output gives status 2. An option that is neither the

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 """Reads the running Orvane windows through the accessibility interface and
 their pictures through text recognition, and checks that they are whole and
 legible: every control inside its window, no two controls overlapping that

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 # The real program under Xvfb in several desktop looks (Qt's plain look; a
 # dark qt6ct colour scheme with a large general font; a light one with
 # Liberation Sans; scale factors, one on a small screen), each read through

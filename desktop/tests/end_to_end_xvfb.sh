@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 # The real program under Xvfb, driven with real keystrokes: a birth date and
 # an event date typed, "Age at Event" chosen, Auto Copy ticked, Enter pressed
 # in the answer box; the answer is read back from the system clipboard. Then

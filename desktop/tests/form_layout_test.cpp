@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // Both windows laid out in fonts of other heights and proportions, under
 // fonts that a platform theme sets per widget class, and under a dark
 // palette.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The main window under input that a careless user or a broken system hands
 // it: enormous and strange pastes through the real clipboard, regional
 // settings with odd values, and a storm of random keys, clicks and pastes.

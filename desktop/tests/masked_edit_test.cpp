@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The masked entry field as a widget: real key and mouse events, the focus,
 // the clipboard and the error box.
 //

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 # The real program where there is no display to show it on: no DISPLAY at
 # all, or one that refuses the connection. Each must end with exit status 1
 # and a clear message on standard error, and never with a signal or a core.

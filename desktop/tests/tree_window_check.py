@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 """Reads the tree window of a running `orvane TREE.ged` through the
 accessibility interface: its title, its summary, and every cell of its
 "Report" table, set against the command line's report of the same tree

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The tree window and its parts: the report model against the library's
 // rows, its sort and filter, the summary in words, the time line's marks,
 // saving all or nothing, the file operands, and the window opened on a file

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 # The real program opened on family trees under Xvfb, `orvane TREE.ged`, its
 # "Report" table read through the accessibility interface (AT-SPI) and set
 # against `orvane-calc gedcom` for the same tree: every row, cell for cell,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // A fresh main window and about box for every test function, shown and
 // active, with the error box recording what it would show instead of
 // showing it, and keys and clicks delivered through the window as the

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 # The real program under Xvfb with a window manager (openbox), which frames
 # the windows: the main window's outer frame stands at 221, 383 and measures
 # 311 x 204; the about box is centred on its first showing by its outer size;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // Where the focus goes along a tab order.
 #include "form/focus_order.h"
 

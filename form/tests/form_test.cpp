@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The form without a toolkit: the fields' start texts in each regional
 // order, the routes of the window's keys, and what Update does to the answer
 // box.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The masked entry field's model, driven by key scripts.
 //
 // A key script is a string of keys: a plain character is typed; a name in

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 #include "gedcom/line_reader.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 """Writes gedcom/encoding_tables.cpp: the byte tables of the 8-bit character
 sets that GEDCOM files use, the canonical combining classes of ANSEL's
 marks, and the pairs of character and mark that NFC composes. Standard library only; the generated file is

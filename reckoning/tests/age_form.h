@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The Age at Event mode over two date fields, and the texts of those fields,
 // for the tests of regional settings.
 #pragma once

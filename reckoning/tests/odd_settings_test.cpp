@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // Regional settings as a broken or unusual system hands them over: the date
 // fields must stay usable whatever the keys say. A separator that cannot
 // stand between the numbers of a date (empty, more than one byte, a digit, a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // Printers for the core's value types, so that a failing case names its
 // values (GoogleTest finds them by argument-dependent lookup).
 #pragma once

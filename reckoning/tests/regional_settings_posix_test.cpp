@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The regional settings of a POSIX system, read from the environment's
 // locale: a locale that does not exist gives the defaults.
 #include <gtest/gtest.h>

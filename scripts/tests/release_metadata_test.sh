@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 # The release's data agree with the one version and the one package list:
 # debian/changelog is at the Debian form of CMakeLists.txt's version, which
 # sorts before the final version; NEWS has the version's entry; and

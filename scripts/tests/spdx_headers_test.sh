@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 # scripts/spdx-headers on a small tree of sources of every kind: each file
 # gets the two lines in its language's comment, after a first line that
 # must stay first; a file that has them is left alone; a second run changes

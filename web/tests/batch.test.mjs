@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // Many rows at once in the page: a file through BatchInput (or dropped on
 // the page) is reckoned in workers that read it in slices, and the result
 // that the page offers for download is byte for byte what orvane-calc batch

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // What the page's tests share: Debian's Chromium, headless, driven over the
 // DevTools protocol; the page opened from the file system in a given locale;
 // keys pressed as the keystroke scenarios write them; every request the page

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The keystroke scenarios that the desktop window's widget tests run, typed
 // key by key into the page's fields in the browser's locale of each row.
 import assert from "node:assert/strict";

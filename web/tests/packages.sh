@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 Orvane developers
 # Sourced: installs the page tests' own packages (puppeteer-core, as pinned
 # in package-lock.json) into web/tests/node_modules/ with npm, once per lock.
 orvane_web_test_packages() {

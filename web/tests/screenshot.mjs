@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // Saves pictures of the page for review and for the README: an age reckoned
 // by the keyboard alone, the dates typed as written, in the light and in the
 // dark colour scheme and on a phone's screen.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // A whole family tree in the page: a GEDCOM file chosen through TreeInput (or
 // dropped) is read and reckoned in a worker; the two downloads are byte for
 // byte what orvane-calc gedcom writes with --output and --annotate, the

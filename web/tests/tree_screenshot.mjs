@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // Saves pictures of the page's tree section for review and for the README:
 // web/tests/data/family.ged chosen, Kit's birth selected (born after the
 // mother's death), in the light and the dark colour scheme, and the dark one

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 Orvane developers
 // The page as the main window: focus and tab order, Enter and Alt+U, the
 // Update command typed key by key, the error box, validation on leaving a
 // field, the clipboard, the about box, the colour schemes and zoom, and no
