@@ -65,9 +65,9 @@ FieldSpec SpecOf(Field field, DateOrder order) {
 }
 
 MaskModel MakeField(Field field, const TFormatSettings& settings) {
-  const FieldSpec spec = SpecOf(field, DateOrderOf(settings.ShortDateFormat));
-  MaskModel model(spec.edit_mask, settings.DateSeparator);
-  model.SetText(spec.start_text);
+  const FieldSpec layout = SpecOf(field, DateOrderOf(settings.ShortDateFormat));
+  MaskModel model(layout.edit_mask, settings.DateSeparator);
+  model.SetText(layout.start_text);
   return model;
 }
 
