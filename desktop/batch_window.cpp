@@ -6,11 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
@@ -27,6 +25,7 @@
 #include "batch/input_error.h"
 #include "batch/platform.h"
 #include "desktop/error_box.h"
+#include "desktop/form_style.h"
 #include "desktop/tree_files.h"
 #include "desktop/tree_summary.h"
 #include "desktop/tree_window.h"
@@ -150,16 +149,8 @@ QVariant BatchModel::data(const QModelIndex& index, int role) const {
                  : QString();
     case kFailedRole:
       return Failed(file_row);
-    case Qt::BackgroundRole: {
-      if (!Failed(file_row))
-        return {};
-      const QPalette palette = QGuiApplication::palette();
-      const QColor base = palette.color(QPalette::Base);
-      const QColor mark = palette.color(QPalette::Highlight);
-      return QBrush(QColor::fromRgbF(base.redF() * 0.6f + mark.redF() * 0.4f,
-                                     base.greenF() * 0.6f + mark.greenF() * 0.4f,
-                                     base.blueF() * 0.6f + mark.blueF() * 0.4f));
-    }
+    case Qt::BackgroundRole:
+      return Failed(file_row) ? QVariant(MarkedRowBrush()) : QVariant();
     default:
       return {};
   }

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPalette>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QWidget>
@@ -56,6 +58,15 @@ void ApplyFont(QWidget* w, const QFont& font) {
 
 Qt::KeyboardModifiers Modifiers(const QKeyEvent& key) {
   return key.modifiers() & ~Qt::KeypadModifier;
+}
+
+QBrush MarkedRowBrush() {
+  const QPalette palette = QGuiApplication::palette();
+  const QColor base = palette.color(QPalette::Base);
+  const QColor mark = palette.color(QPalette::Highlight);
+  return QBrush(QColor::fromRgbF(base.redF() * 0.6f + mark.redF() * 0.4f,
+                                 base.greenF() * 0.6f + mark.greenF() * 0.4f,
+                                 base.blueF() * 0.6f + mark.blueF() * 0.4f));
 }
 
 namespace {

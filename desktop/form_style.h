@@ -8,6 +8,7 @@
 // of the actual text height of the form font to 13 (see form_layout.h).
 #pragma once
 
+#include <QBrush>
 #include <QFont>
 #include <QRect>
 
@@ -39,6 +40,11 @@ void ApplyFont(QWidget* w, const QFont& font);
 
 // The keyboard modifiers of a key press, the keypad flag left out.
 Qt::KeyboardModifiers Modifiers(const QKeyEvent& key);
+
+// The ground of a table row that wants attention (a row with a problem, a
+// row that failed): some of the selection colour over the view's ground, so
+// that the text keeps its colour and its contrast in light and dark schemes.
+QBrush MarkedRowBrush();
 
 // Makes the windows' style the application's style; call once a QApplication
 // exists and before any window is made.

@@ -2,15 +2,11 @@
 // Copyright (C) 2026 Orvane developers
 #include "desktop/report_model.h"
 
-#include <QBrush>
-#include <QColor>
-#include <QGuiApplication>
-#include <QPalette>
-
 #include <algorithm>
 #include <numeric>
 #include <string_view>
 
+#include "desktop/form_style.h"
 #include "gedcom/date_value.h"
 
 namespace orvane::win {
@@ -141,18 +137,8 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const {
     }
     case kProblemRole:
       return !row.problem.empty();
-    case Qt::BackgroundRole: {
-      if (row.problem.empty())
-        return {};
-      // Some of the selection colour over the ground, so that the text
-      // keeps its colour and its contrast in light and dark schemes.
-      const QPalette palette = QGuiApplication::palette();
-      const QColor base = palette.color(QPalette::Base);
-      const QColor mark = palette.color(QPalette::Highlight);
-      return QBrush(QColor::fromRgbF(base.redF() * 0.6f + mark.redF() * 0.4f,
-                                     base.greenF() * 0.6f + mark.greenF() * 0.4f,
-                                     base.blueF() * 0.6f + mark.blueF() * 0.4f));
-    }
+    case Qt::BackgroundRole:
+      return row.problem.empty() ? QVariant() : QVariant(MarkedRowBrush());
     default:
       return {};
   }

@@ -28,7 +28,9 @@ def fail(message):
 
 
 def app():
-    for _ in range(200):
+    # A loaded machine (a whole test run on every core) may take a while to
+    # start the program and its accessibility bridge.
+    for _ in range(600):
         desktop = pyatspi.Registry.getDesktop(0)
         for i in range(desktop.childCount):
             a = desktop.getChildAtIndex(i)
