@@ -18,7 +18,9 @@
 #     against --input FILE;
 #   - all cores against one core on the census rows, and against as many
 #     independent one-thread runs at once, each on its share of the short
-#     rows: what the machine itself gives parallel work;
+#     rows, and as many one-thread runs at once (one a core) each on all the
+#     short rows against one alone: what the machine itself gives the
+#     batch's work when every core does it;
 #   - the peak memory at --jobs 16 of rows of 100,000 columns;
 #   - one record of 16 MiB of doubled quotes at --jobs 8 against --jobs 1.
 # Each figure is the fastest of RUNS rounds, the commands of a round
@@ -97,6 +99,11 @@ for ((round = 0; round < runs; round++)); do
   keep one_short "$(ns "${one[@]}" --input "$work/short.csv")"
   keep all_short "$(ns "${all[@]}" --input "$work/short.csv")"
   keep stdin_short "$(ns sh -c '"$0" batch birth <"$1"' "$calc" "$work/short.csv")"
+  # The one-thread batch on the whole file on every core at once, one copy
+  # a core: the per-row work itself on a busy machine, without any of the
+  # parallel reading's hand-overs.
+  keep copies "$(ns bash -c 'for ((i = 0; i < $1; i++)); do taskset -c "$i" "$2" batch birth --jobs 1 --input "$3" >/dev/null 2>&1 & done; wait' \
+    sh "$cores" "$calc" "$work/short.csv")"
   keep shares "$(ns sh -c 'for i in $(seq "$1"); do "$2" batch birth --jobs 1 --input "$3" >/dev/null 2>&1 & done; wait' \
     sh "$cores" "$calc" "$work/share.csv")"
 done
@@ -144,6 +151,11 @@ figure "orvane-calc batch birth, all $cores cores, $rows short rows, to /dev/nul
 x=$(awk -v a="${best[all_short]}" -v b="${best[shares]}" 'BEGIN { printf "%.2f", a / b }')
 echo "| orvane-calc batch birth, all $cores cores, short rows, against $cores one-thread runs at once on $((rows / cores)) rows each" \
   "| $(seconds "${best[all_short]}") | $(seconds "${best[shares]}"), the $cores runs | $x | (the machine's own ceiling: reported) |"
+x=$(awk -v a="${best[copies]}" -v b="${best[one_short]}" 'BEGIN { printf "%.2f", a / b }')
+echo "| orvane-calc batch birth --jobs 1, $cores copies at once (one a core) on all $rows short rows each, against one copy alone" \
+  "| $(seconds "${best[copies]}") | $(seconds "${best[one_short]}"), one copy alone | $x × the time," \
+  "$(awk -v c="$cores" -v x="$x" 'BEGIN { printf "%.1f", c / x }') × one core" \
+  "| (the batch's own work on a busy machine: reported) |"
 x=$(awk -v a="${best[stdin_short]}" -v b="${best[all_short]}" 'BEGIN { printf "%.3f", a / b }')
 echo "| orvane-calc batch birth < FILE (a regular file on standard input), all cores, short rows" \
   "| $(seconds "${best[stdin_short]}") | $(seconds "${best[all_short]}"), --input FILE | $x" \
