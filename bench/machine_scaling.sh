@@ -13,7 +13,10 @@
 #   - l2 (each core's own cache), memory (the shared cache and memory) and
 #     copy (the kernel's copy out of the page cache, as the batch reads).
 # Each figure is the median of ROUNDS rounds, alone and together taking
-# turns; a round's "together" figure is the median copy's time.
+# turns; a round's "together" figure is the median copy's time. Beside the
+# time, the processor time of the work: on a machine that other programs
+# use too, a copy also waits for a core, and the processor time shows what
+# the work itself cost.
 #
 #   bench/machine_scaling.sh MACHINE_SCALING
 #
@@ -46,20 +49,23 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 echo "machine_scaling: one copy alone against $cores at once, median of $rounds rounds; load $(cut -d' ' -f1-3 /proc/loadavg)"
 for kernel in $kernels; do
-  : >"$work/alone" >"$work/together" >"$work/together_cpu"
+  : >"$work/alone" >"$work/alone_cpu" >"$work/together" >"$work/together_cpu"
   for ((round = 0; round < rounds; round++)); do
-    run "$kernel" 1 | awk '{ print $1 }' >>"$work/alone"
+    run "$kernel" 1 >"$work/round"
+    awk '{ print $1 }' "$work/round" >>"$work/alone"
+    awk '{ print $2 }' "$work/round" >>"$work/alone_cpu"
     run "$kernel" "$cores" >"$work/round"
     awk '{ print $1 }' "$work/round" | median >>"$work/together"
     awk '{ print $2 }' "$work/round" | median >>"$work/together_cpu"
   done
   alone=$(median <"$work/alone")
+  alone_cpu=$(median <"$work/alone_cpu")
   together=$(median <"$work/together")
   cpu=$(median <"$work/together_cpu")
   scaled=$(awk -v a="$alone" -v t="$together" -v c="$cores" 'BEGIN { printf "%.1f", c * a / t }')
   echo "| The machine's own scaling: $kernel, $cores copies at once (one a core) against one alone" \
     "| $(awk -v t="$together" -v u="$cpu" 'BEGIN { printf "%.3f s (processor %.3f s)", t / 1e9, u / 1e9 }')" \
-    "| $(awk -v a="$alone" 'BEGIN { printf "%.3f s", a / 1e9 }'), one copy alone" \
-    "| $(awk -v a="$alone" -v t="$together" 'BEGIN { printf "%.2f", t / a }') × the time, $scaled × one core" \
+    "| $(awk -v a="$alone" -v u="$alone_cpu" 'BEGIN { printf "%.3f s (processor %.3f s), one copy alone", a / 1e9, u / 1e9 }')" \
+    "| $(awk -v a="$alone" -v t="$together" -v u="$alone_cpu" -v v="$cpu" 'BEGIN { printf "%.2f × the time, %.2f × the processor time", t / a, v / u }'); $scaled × one core" \
     "| (the machine's own: reported) |"
 done
