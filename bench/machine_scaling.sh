@@ -49,7 +49,7 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 echo "machine_scaling: one copy alone against $cores at once, median of $rounds rounds; load $(cut -d' ' -f1-3 /proc/loadavg)"
 for kernel in $kernels; do
-  : >"$work/alone" >"$work/alone_cpu" >"$work/together" >"$work/together_cpu"
+  for f in alone alone_cpu together together_cpu; do : >"$work/$f"; done
   for ((round = 0; round < rounds; round++)); do
     run "$kernel" 1 >"$work/round"
     awk '{ print $1 }' "$work/round" >>"$work/alone"
