@@ -416,57 +416,60 @@ const ReportView::Ranks& ReportView::RanksOf(std::size_t column) {
 
 void ReportView::Sort(int column, bool descending) {
   const std::uint32_t n = RowCount(rows_);
-  sorted_.clear();
-  sorted_.reserve(n);
+  std::vector<std::uint32_t> sorted;
+  sorted.reserve(n);
   if (column < 0 || static_cast<std::size_t>(column) >= kColumns.size()) {
-    column_ = -1;
-    descending_ = false;
+    column = -1;
+    descending = false;
     for (int pass = 0; pass < 2; ++pass)
       for (std::uint32_t r = 0; r < n; ++r)
         if (rows_[r].problem.empty() == (pass == 1))
-          sorted_.push_back(r);
-    Refilter();
-    return;
+          sorted.push_back(r);
+  } else {
+    const Ranks& ranks = RanksOf(static_cast<std::size_t>(column));
+    // Each row's place, the other way round within the valued and the
+    // unvalued cells when descending, above its row number: one number to
+    // sort by, ties in file order.
+    std::vector<std::uint64_t> keys(n);
+    for (std::uint32_t r = 0; r < n; ++r) {
+      std::uint32_t place = ranks.rank[r];
+      if (descending) {
+        if (place < ranks.unvalued)
+          place = ranks.unvalued - 1 - place;
+        else if (place < ranks.empty)
+          place = ranks.unvalued + (ranks.empty - 1 - place);
+      }
+      keys[r] = (std::uint64_t{place} << 32) | r;
+    }
+    std::sort(keys.begin(), keys.end());
+    for (const std::uint64_t k : keys)
+      sorted.push_back(static_cast<std::uint32_t>(k & 0xffffffffu));
   }
+  std::vector<std::uint32_t> shown = Kept(sorted, text_, choice_);
+  sorted_.swap(sorted);
+  shown_.swap(shown);
   column_ = column;
   descending_ = descending;
-  const Ranks& ranks = RanksOf(static_cast<std::size_t>(column));
-  // Each row's place, the other way round within the valued and the
-  // unvalued cells when descending, above its row number: one number to
-  // sort by, ties in file order.
-  std::vector<std::uint64_t> keys(n);
-  for (std::uint32_t r = 0; r < n; ++r) {
-    std::uint32_t place = ranks.rank[r];
-    if (descending) {
-      if (place < ranks.unvalued)
-        place = ranks.unvalued - 1 - place;
-      else if (place < ranks.empty)
-        place = ranks.unvalued + (ranks.empty - 1 - place);
-    }
-    keys[r] = (std::uint64_t{place} << 32) | r;
-  }
-  std::sort(keys.begin(), keys.end());
-  for (const std::uint64_t k : keys)
-    sorted_.push_back(static_cast<std::uint32_t>(k & 0xffffffffu));
-  Refilter();
 }
 
 void ReportView::Filter(std::string_view text, RowChoice choice) {
-  text_ = std::string(text);
+  std::string kept_text(text);
+  std::vector<std::uint32_t> shown = Kept(sorted_, kept_text, choice);
+  text_.swap(kept_text);
   choice_ = choice;
-  Refilter();
+  shown_.swap(shown);
 }
 
-void ReportView::Refilter() {
-  const TextMatch match(text_);
-  if (match.Empty() && choice_.rows == RowChoice::Rows::kAll) {
-    shown_ = sorted_;
-    return;
-  }
-  shown_.clear();
-  for (const std::uint32_t r : sorted_)
-    if (Keeps(choice_, rows_[r]) && match.Matches(rows_[r]))
-      shown_.push_back(r);
+std::vector<std::uint32_t> ReportView::Kept(const std::vector<std::uint32_t>& order,
+                                            std::string_view text, RowChoice choice) const {
+  const TextMatch match(text);
+  if (match.Empty() && choice.rows == RowChoice::Rows::kAll)
+    return order;
+  std::vector<std::uint32_t> kept;
+  for (const std::uint32_t r : order)
+    if (Keeps(choice, rows_[r]) && match.Matches(rows_[r]))
+      kept.push_back(r);
+  return kept;
 }
 
 }  // namespace orvane::gedcom

@@ -97,7 +97,8 @@ class ReportView {
   explicit ReportView(const std::vector<ReportRow>& rows);
 
   // Sorts by `column` (of kColumns), or restores the first order for a
-  // column outside them; the filter stays.
+  // column outside them; the filter stays. Sort and Filter either do all
+  // or, when the memory runs out (std::bad_alloc), leave the view as it was.
   void Sort(int column, bool descending);
   // Keeps the rows that match `text` and `choice`; the sort stays.
   void Filter(std::string_view text, RowChoice choice);
@@ -117,7 +118,9 @@ class ReportView {
     std::uint32_t unvalued = 0, empty = 0;
   };
   const Ranks& RanksOf(std::size_t column);
-  void Refilter();
+  // The rows of `order` that the filter keeps.
+  std::vector<std::uint32_t> Kept(const std::vector<std::uint32_t>& order, std::string_view text,
+                                  RowChoice choice) const;
 
   const std::vector<ReportRow>& rows_;
   std::array<Ranks, kColumns.size()> ranks_;
