@@ -416,11 +416,15 @@ const ReportView::Ranks& ReportView::RanksOf(std::size_t column) {
 
 void ReportView::Sort(int column, bool descending) {
   const std::uint32_t n = RowCount(rows_);
-  std::vector<std::uint32_t> sorted;
-  sorted.reserve(n);
   if (column < 0 || static_cast<std::size_t>(column) >= kColumns.size()) {
     column = -1;
     descending = false;
+  }
+  if (column == column_ && descending == descending_ && sorted_.size() == n)
+    return;  // as it is
+  std::vector<std::uint32_t> sorted;
+  sorted.reserve(n);
+  if (column < 0) {
     for (int pass = 0; pass < 2; ++pass)
       for (std::uint32_t r = 0; r < n; ++r)
         if (rows_[r].problem.empty() == (pass == 1))
