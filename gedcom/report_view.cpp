@@ -85,7 +85,8 @@ bool Ascii(std::string_view s) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// The key a folded text sorts by, compared byte for byte: each run of
+// The key a folded text sorts by (ASCII letters folded here), compared byte
+// for byte: each run of
 // digits as '0', its length (one byte below 255; else 255 and four bytes)
 // and its digits without leading zeros, so that runs compare by value
 // ("i9" before "i10") and a digit still sorts against other characters as
@@ -93,7 +94,7 @@ bool Ascii(std::string_view s) {
 void AppendNaturalKey(std::string_view text, std::string& out) {
   for (std::size_t i = 0; i < text.size();) {
     if (!Digit(text[i])) {
-      out += text[i++];
+      out += Lower(text[i++]);
       continue;
     }
     std::size_t begin = i;
@@ -125,12 +126,13 @@ std::uint64_t Head(std::string_view key) {
   return head;
 }
 
-// What a cell sorts by: its class (a value, text without one, empty),
-// then its value's two ends, then its text's key and the text as written.
+// What a cell sorts by, small for a sort that touches few cache lines: its
+// class (a value, text without one, empty), then the first end of its value
+// or the first bytes of its text's key; then the value's last end, or the
+// whole key and the text as written.
 enum Class : std::uint8_t { kValued, kUnvalued, kEmpty };
 
 struct Entry {
-  std::int64_t first = 0, last = 0;
   std::uint64_t head = 0;
   std::uint32_t row = 0;
   Class cls = kEmpty;
@@ -323,11 +325,16 @@ const ReportView::Ranks& ReportView::RanksOf(std::size_t column) {
   if (ranks.rank.size() == n)
     return ranks;
 
-  // Each cell's class and value; the keys of the texts to be compared as
-  // texts, one after the other.
+  // Each cell's class and first key; the last ends of the values, and the
+  // keys of the texts to be compared as texts, one after the other.
   std::vector<Entry> entries(n);
-  std::string keys;
-  std::vector<std::size_t> key_at(std::size_t{n} + 1, 0);
+  std::vector<std::int64_t> lasts;
+  std::string keys, folded;
+  std::vector<std::size_t> key_at;
+  const bool values = DateColumn(column) || AgeColumn(column);
+  if (values)
+    lasts.assign(n, 0);
+  key_at.assign(std::size_t{n} + 1, 0);
   for (std::uint32_t r = 0; r < n; ++r) {
     Entry& e = entries[r];
     e.row = r;
@@ -335,26 +342,24 @@ const ReportView::Ranks& ReportView::RanksOf(std::size_t column) {
     key_at[r] = keys.size();
     if (cell.empty())
       continue;
-    std::optional<std::pair<std::int64_t, std::int64_t>> ends;
-    if (DateColumn(column))
-      ends = DateEnds(cell, column);
-    else if (AgeColumn(column))
-      ends = AgeEnds(cell);
-    if (ends) {
-      e.cls = kValued;
-      e.first = ends->first;
-      e.last = ends->second;
-      continue;
+    if (values) {
+      const auto ends = DateColumn(column) ? DateEnds(cell, column) : AgeEnds(cell);
+      if (ends) {
+        e.cls = kValued;
+        // Biased so that the order of the numbers is that of the unsigned.
+        e.head = static_cast<std::uint64_t>(ends->first) ^ (std::uint64_t{1} << 63);
+        lasts[r] = ends->second;
+        continue;
+      }
     }
     e.cls = kUnvalued;
     const std::size_t start = keys.size();
     if (Ascii(cell)) {
-      std::string folded(cell);
-      for (char& ch : folded)
-        ch = Lower(ch);
-      AppendNaturalKey(folded, keys);
+      AppendNaturalKey(cell, keys);
     } else {
-      AppendNaturalKey(Folded(cell), keys);
+      folded.clear();
+      AppendFolded(cell, folded);
+      AppendNaturalKey(folded, keys);
     }
     e.head = Head(std::string_view(keys).substr(start));
   }
@@ -366,22 +371,17 @@ const ReportView::Ranks& ReportView::RanksOf(std::size_t column) {
   const auto compare = [&](const Entry& a, const Entry& b) -> int {
     if (a.cls != b.cls)
       return a.cls < b.cls ? -1 : 1;
+    if (a.head != b.head)
+      return a.head < b.head ? -1 : 1;
     if (a.cls == kValued) {
-      if (a.first != b.first)
-        return a.first < b.first ? -1 : 1;
-      if (a.last != b.last)
-        return a.last < b.last ? -1 : 1;
-      return 0;
+      const std::int64_t la = lasts[a.row], lb = lasts[b.row];
+      return la == lb ? 0 : (la < lb ? -1 : 1);
     }
     if (a.cls == kEmpty)
       return 0;
-    if (a.head != b.head)
-      return a.head < b.head ? -1 : 1;
     if (const int c = key(a.row).compare(key(b.row)); c != 0)
       return c < 0 ? -1 : 1;
-    const std::string_view ta = CellText(rows_[a.row], column);
-    const std::string_view tb = CellText(rows_[b.row], column);
-    const int c = ta.compare(tb);
+    const int c = CellText(rows_[a.row], column).compare(CellText(rows_[b.row], column));
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
   };
   std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
@@ -389,28 +389,20 @@ const ReportView::Ranks& ReportView::RanksOf(std::size_t column) {
     return c != 0 ? c < 0 : a.row < b.row;
   });
 
-  ranks.rank.assign(n, 0);
-  std::uint32_t rank = 0;
-  ranks.unvalued = ranks.empty = 0;
-  bool unvalued_seen = false, empty_seen = false;
+  std::vector<std::uint32_t> ascending(n), rank(n);
+  std::uint32_t place = 0, valued = 0, unvalued = 0;
   for (std::uint32_t i = 0; i < n; ++i) {
     if (i > 0 && compare(entries[i - 1], entries[i]) != 0)
-      ++rank;
-    if (!unvalued_seen && entries[i].cls != kValued) {
-      unvalued_seen = true;
-      ranks.unvalued = rank;
-    }
-    if (!empty_seen && entries[i].cls == kEmpty) {
-      empty_seen = true;
-      ranks.empty = rank;
-    }
-    ranks.rank[entries[i].row] = rank;
+      ++place;
+    ascending[i] = entries[i].row;
+    rank[entries[i].row] = place;
+    valued += entries[i].cls == kValued ? 1 : 0;
+    unvalued += entries[i].cls == kUnvalued ? 1 : 0;
   }
-  const std::uint32_t places = n == 0 ? 0 : rank + 1;
-  if (!unvalued_seen)
-    ranks.unvalued = places;
-  if (!empty_seen)
-    ranks.empty = places;
+  ranks.ascending.swap(ascending);
+  ranks.rank.swap(rank);
+  ranks.valued = valued;
+  ranks.unvalued = unvalued;
   return ranks;
 }
 
@@ -431,23 +423,29 @@ void ReportView::Sort(int column, bool descending) {
           sorted.push_back(r);
   } else {
     const Ranks& ranks = RanksOf(static_cast<std::size_t>(column));
-    // Each row's place, the other way round within the valued and the
-    // unvalued cells when descending, above its row number: one number to
-    // sort by, ties in file order.
-    std::vector<std::uint64_t> keys(n);
-    for (std::uint32_t r = 0; r < n; ++r) {
-      std::uint32_t place = ranks.rank[r];
-      if (descending) {
-        if (place < ranks.unvalued)
-          place = ranks.unvalued - 1 - place;
-        else if (place < ranks.empty)
-          place = ranks.unvalued + (ranks.empty - 1 - place);
-      }
-      keys[r] = (std::uint64_t{place} << 32) | r;
+    if (!descending) {
+      sorted = ranks.ascending;
+    } else {
+      // The valued rows and then the unvalued ones, each stretch from its
+      // last cells to its first, the rows of equal cells in file order; the
+      // empty cells still last.
+      const std::vector<std::uint32_t>& up = ranks.ascending;
+      const auto reversed = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = end; i > begin;) {
+          std::size_t j = i - 1;
+          while (j > begin && ranks.rank[up[j - 1]] == ranks.rank[up[i - 1]])
+            --j;
+          sorted.insert(sorted.end(), up.begin() + static_cast<std::ptrdiff_t>(j),
+                        up.begin() + static_cast<std::ptrdiff_t>(i));
+          i = j;
+        }
+      };
+      reversed(0, ranks.valued);
+      reversed(ranks.valued, std::size_t{ranks.valued} + ranks.unvalued);
+      sorted.insert(sorted.end(),
+                    up.begin() + static_cast<std::ptrdiff_t>(ranks.valued + ranks.unvalued),
+                    up.end());
     }
-    std::sort(keys.begin(), keys.end());
-    for (const std::uint64_t k : keys)
-      sorted.push_back(static_cast<std::uint32_t>(k & 0xffffffffu));
   }
   std::vector<std::uint32_t> shown = Kept(sorted, text_, choice_);
   sorted_.swap(sorted);

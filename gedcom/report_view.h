@@ -109,13 +109,14 @@ class ReportView {
   bool Descending() const { return descending_; }
 
  private:
-  // The place of each row's cell among the column's cells (equal cells
-  // share one), made when the column is first sorted by; places from
-  // `unvalued` on are cells with no value (dates without a day, texts that
-  // are no age), from `empty` on empty cells.
+  // A column's rows in the order of its cells, ascending, ties in file
+  // order, and the place of each row's cell among the column's cells (equal
+  // cells share one); made when the column is first sorted by. The first
+  // `valued` rows of `ascending` have a value (a day, an age), the next
+  // `unvalued` have text without one, the rest empty cells.
   struct Ranks {
-    std::vector<std::uint32_t> rank;
-    std::uint32_t unvalued = 0, empty = 0;
+    std::vector<std::uint32_t> ascending, rank;
+    std::uint32_t valued = 0, unvalued = 0;
   };
   const Ranks& RanksOf(std::size_t column);
   // The rows of `order` that the filter keeps.
