@@ -300,14 +300,27 @@ TextMatch::TextMatch(std::string_view typed) {
 bool TextMatch::Holds(std::string_view haystack) const {
   if (needle_.empty())
     return true;
-  if (Ascii(haystack)) {
-    // Most cells: compared in place, in small letters.
-    return std::search(haystack.begin(), haystack.end(), needle_.begin(), needle_.end(),
-                       [](char h, char n) { return Lower(h) == n; }) != haystack.end();
+  // Most cells are ASCII: compared in place, in small letters, until the
+  // first byte beyond ASCII, which sends the cell to be folded whole. (A
+  // stretch that equals the folded text as it stands holds it folded too.)
+  const std::size_t m = needle_.size();
+  const char first = needle_[0];
+  for (std::size_t i = 0; i < haystack.size(); ++i) {
+    const char c = haystack[i];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      scratch_.clear();
+      AppendFolded(haystack, scratch_);
+      return scratch_.find(needle_) != std::string::npos;
+    }
+    if (Lower(c) != first || haystack.size() - i < m)
+      continue;
+    std::size_t k = 1;
+    while (k < m && Lower(haystack[i + k]) == needle_[k])
+      ++k;
+    if (k == m)
+      return true;
   }
-  scratch_.clear();
-  AppendFolded(haystack, scratch_);
-  return scratch_.find(needle_) != std::string::npos;
+  return false;
 }
 
 bool TextMatch::Matches(const ReportRow& row) const {

@@ -275,6 +275,12 @@ TEST(TextMatch, HoldsTheTextFoldedAnywhereInTheCell) {
       {"aero", "Anna \xc3\x86r\xc3\xb8", true},                        // plain letters match too
       {"\xd0\xb8\xd0\xb2", "\xd0\x98\xd0\x92\xd0\x90\xd0\x9d", true},  // ив in ИВАН
       {"\xd0\xb8\xd0\xb2", "Ivan", false},
+      {"elise", "Marie \xc3\x89lise", true},  // an accent after plain letters
+      {"strasse",
+       "Stra\xc3\x9f"
+       "e",
+       true},                   // ß as ss
+      {"e", "\xc3\x89", true},  // shorter folded than written
       {"smith", "Smit", false},
       {"", "anything", true},
   };
