@@ -480,9 +480,14 @@ std::vector<std::uint32_t> ReportView::Kept(const std::vector<std::uint32_t>& or
   const TextMatch match(text);
   if (match.Empty() && choice.rows == RowChoice::Rows::kAll)
     return order;
+  // The rows matched in file order, which reads them one after the other,
+  // then taken in the order of the sort.
+  std::vector<bool> keep(rows_.size());
+  for (std::size_t r = 0; r < rows_.size(); ++r)
+    keep[r] = Keeps(choice, rows_[r]) && match.Matches(rows_[r]);
   std::vector<std::uint32_t> kept;
   for (const std::uint32_t r : order)
-    if (Keeps(choice, rows_[r]) && match.Matches(rows_[r]))
+    if (keep[r])
       kept.push_back(r);
   return kept;
 }
