@@ -7,6 +7,7 @@
 #include <limits>
 #include <new>
 #include <optional>
+#include <unordered_map>
 
 #include "gedcom/date_value.h"
 
@@ -338,21 +339,35 @@ const ReportView::Ranks& ReportView::RanksOf(std::size_t column) {
   if (ranks.rank.size() == n)
     return ranks;
 
-  // Each cell's class and first key; the last ends of the values, and the
+  // The column's texts, each once (a tree repeats its names, events, dates
+  // and ages many times over), and the text of each row.
+  std::unordered_map<std::string_view, std::uint32_t> known;
+  std::vector<std::string_view> texts;
+  std::vector<std::uint32_t> text_of(n);
+  for (std::uint32_t r = 0; r < n; ++r) {
+    const std::string_view cell = CellText(rows_[r], column);
+    const auto [at, added] = known.try_emplace(cell, static_cast<std::uint32_t>(texts.size()));
+    if (added)
+      texts.push_back(cell);
+    text_of[r] = at->second;
+  }
+  std::unordered_map<std::string_view, std::uint32_t>().swap(known);
+  const auto count = static_cast<std::uint32_t>(texts.size());
+
+  // Each text's class and first key; the last ends of the values, and the
   // keys of the texts to be compared as texts, one after the other.
-  std::vector<Entry> entries(n);
+  std::vector<Entry> entries(count);
   std::vector<std::int64_t> lasts;
   std::string keys, folded;
-  std::vector<std::size_t> key_at;
+  std::vector<std::size_t> key_at(std::size_t{count} + 1, 0);
   const bool values = DateColumn(column) || AgeColumn(column);
   if (values)
-    lasts.assign(n, 0);
-  key_at.assign(std::size_t{n} + 1, 0);
-  for (std::uint32_t r = 0; r < n; ++r) {
-    Entry& e = entries[r];
-    e.row = r;
-    const std::string_view cell = CellText(rows_[r], column);
-    key_at[r] = keys.size();
+    lasts.assign(count, 0);
+  for (std::uint32_t t = 0; t < count; ++t) {
+    Entry& e = entries[t];
+    e.row = t;
+    const std::string_view cell = texts[t];
+    key_at[t] = keys.size();
     if (cell.empty())
       continue;
     if (values) {
@@ -361,7 +376,7 @@ const ReportView::Ranks& ReportView::RanksOf(std::size_t column) {
         e.cls = kValued;
         // Biased so that the order of the numbers is that of the unsigned.
         e.head = static_cast<std::uint64_t>(ends->first) ^ (std::uint64_t{1} << 63);
-        lasts[r] = ends->second;
+        lasts[t] = ends->second;
         continue;
       }
     }
@@ -376,11 +391,11 @@ const ReportView::Ranks& ReportView::RanksOf(std::size_t column) {
     }
     e.head = Head(std::string_view(keys).substr(start));
   }
-  key_at[n] = keys.size();
-  const auto key = [&](std::uint32_t r) {
-    return std::string_view(keys).substr(key_at[r], key_at[r + 1] - key_at[r]);
+  key_at[count] = keys.size();
+  const auto key = [&](std::uint32_t t) {
+    return std::string_view(keys).substr(key_at[t], key_at[t + 1] - key_at[t]);
   };
-  // -1, 0 or 1 as a's cell sorts before, with or after b's.
+  // -1, 0 or 1 as a's text sorts before, with or after b's.
   const auto compare = [&](const Entry& a, const Entry& b) -> int {
     if (a.cls != b.cls)
       return a.cls < b.cls ? -1 : 1;
@@ -394,24 +409,37 @@ const ReportView::Ranks& ReportView::RanksOf(std::size_t column) {
       return 0;
     if (const int c = key(a.row).compare(key(b.row)); c != 0)
       return c < 0 ? -1 : 1;
-    const int c = CellText(rows_[a.row], column).compare(CellText(rows_[b.row], column));
+    const int c = texts[a.row].compare(texts[b.row]);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
   };
-  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-    const int c = compare(a, b);
-    return c != 0 ? c < 0 : a.row < b.row;
-  });
+  std::sort(entries.begin(), entries.end(),
+            [&](const Entry& a, const Entry& b) { return compare(a, b) < 0; });
 
-  std::vector<std::uint32_t> ascending(n), rank(n);
-  std::uint32_t place = 0, valued = 0, unvalued = 0;
-  for (std::uint32_t i = 0; i < n; ++i) {
-    if (i > 0 && compare(entries[i - 1], entries[i]) != 0)
-      ++place;
-    ascending[i] = entries[i].row;
-    rank[entries[i].row] = place;
-    valued += entries[i].cls == kValued ? 1 : 0;
-    unvalued += entries[i].cls == kUnvalued ? 1 : 0;
+  // The place of each text (texts that compare equal share one), then of
+  // each row; the rows in the order of their places, each place's rows in
+  // file order (a counting sort).
+  std::vector<std::uint32_t> place_of(count);
+  std::vector<Class> class_of(count);
+  std::uint32_t places = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (i == 0 || compare(entries[i - 1], entries[i]) != 0)
+      ++places;
+    place_of[entries[i].row] = places - 1;
+    class_of[entries[i].row] = entries[i].cls;
   }
+  std::vector<std::uint32_t> rank(n), starts(std::size_t{places} + 1, 0);
+  std::uint32_t valued = 0, unvalued = 0;
+  for (std::uint32_t r = 0; r < n; ++r) {
+    rank[r] = place_of[text_of[r]];
+    ++starts[rank[r] + 1];
+    valued += class_of[text_of[r]] == kValued ? 1 : 0;
+    unvalued += class_of[text_of[r]] == kUnvalued ? 1 : 0;
+  }
+  for (std::uint32_t p = 0; p < places; ++p)
+    starts[p + 1] += starts[p];
+  std::vector<std::uint32_t> ascending(n);
+  for (std::uint32_t r = 0; r < n; ++r)
+    ascending[starts[rank[r]]++] = r;
   ranks.ascending.swap(ascending);
   ranks.rank.swap(rank);
   ranks.valued = valued;
