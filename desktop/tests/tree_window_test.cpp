@@ -491,12 +491,26 @@ class TreeWindowTest : public QObject {
     QStringList kinds;
     for (int i = 0; i < window->problem_kind->count(); ++i)
       kinds << window->problem_kind->itemText(i);
-    QCOMPARE(kinds,
-             (QStringList{"All rows", "Rows with a problem", "the event is before the birth (1)",
-                          "death before birth (1)", "born after the mother's death (1)",
-                          "born more than a year after the father's death (1)",
-                          "cannot read the date (1)"}));
-    window->problem_kind->setCurrentIndex(4);
+    QCOMPARE(kinds, (QStringList{"All rows", "Rows with a problem", "Rows without a problem",
+                                 "the event is before the birth (1)", "death before birth (1)",
+                                 "born after the mother's death (1)",
+                                 "born more than a year after the father's death (1)",
+                                 "cannot read the date (1)"}));
+    // With a problem and without one: the six rows split between them.
+    const auto marked = [&](bool problem) {
+      const int rows = window->Model()->rowCount();
+      for (int row = 0; row < rows; ++row)
+        if (window->Model()->index(row, 0).data(ReportModel::kProblemRole).toBool() != problem)
+          return -1;
+      return rows;
+    };
+    window->problem_kind->setCurrentIndex(1);
+    const int with_problem = marked(true);
+    window->problem_kind->setCurrentIndex(2);
+    const int without_problem = marked(false);
+    QVERIFY(with_problem > 0 && without_problem > 0);
+    QCOMPARE(with_problem + without_problem, 6);
+    window->problem_kind->setCurrentIndex(5);
     QCOMPARE(IdEvents(*window->Model()), QStringList{"I10 BIRT"});
     QCOMPARE(window->time_line->Life().name, std::string("Carl Smith (I10)"));
     // A click on a header sorts.
