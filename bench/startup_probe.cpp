@@ -22,6 +22,7 @@
 //   NAME startup_ms MEDIAN MIN MAX
 //   NAME cpu_ms MEDIAN MIN MAX
 //   NAME vmhwm_kib MEDIAN MIN MAX
+//   NAME own_rss_kib MEDIAN MIN MAX  (the resident KiB of files in the program's folder)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <dirent.h>
@@ -33,6 +34,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -51,6 +53,7 @@ struct Program {
   std::vector<double> startup_ms;
   std::vector<double> cpu_ms;
   std::vector<double> vmhwm_kib;
+  std::vector<double> own_rss_kib;
 };
 
 double NowMs() {
@@ -89,6 +92,29 @@ std::optional<double> VmHwmKib(pid_t pid) {
       return std::strtod(line.c_str() + 6, nullptr);
   }
   return std::nullopt;
+}
+
+// The resident part of the program's own files once shown: the mappings of
+// files in the program's folder (the program and any library beside it).
+std::optional<double> OwnRssKib(pid_t pid, const std::string& program) {
+  const std::string folder = program.substr(0, program.find_last_of('/') + 1);
+  std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+  std::string line;
+  bool own = false, any = false;
+  double kib = 0;
+  while (std::getline(smaps, line)) {
+    if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+        line.find('-') < line.find(' ')) {
+      const std::size_t path = line.find('/');
+      own = path != std::string::npos && line.compare(path, folder.size(), folder) == 0;
+    } else if (own && line.rfind("Rss:", 0) == 0) {
+      kib += std::strtod(line.c_str() + 4, nullptr);
+      any = true;
+    }
+  }
+  if (!any)
+    return std::nullopt;
+  return kib;
 }
 
 // The processor time that all threads of the process have had so far, from
@@ -163,15 +189,18 @@ bool RunOnce(Display* display, Program& program, int settle_ms, bool record) {
   }
   usleep(static_cast<useconds_t>(settle_ms) * 1000);
   const std::optional<double> hwm = VmHwmKib(pid);
+  const std::optional<double> own = OwnRssKib(pid, program.path);
   End(pid);
-  if (!hwm || !cpu) {
-    std::fprintf(stderr, "startup_probe: no VmHWM or schedstat for %s\n", program.path.c_str());
+  if (!hwm || !cpu || !own) {
+    std::fprintf(stderr, "startup_probe: no VmHWM, schedstat or own mapping for %s\n",
+                 program.path.c_str());
     return false;
   }
   if (record) {
     program.startup_ms.push_back(*shown - start);
     program.cpu_ms.push_back(*cpu);
     program.vmhwm_kib.push_back(*hwm);
+    program.own_rss_kib.push_back(*own);
   }
   return true;
 }
@@ -237,6 +266,7 @@ int main(int argc, char** argv) {
     Report(p, "startup_ms", p.startup_ms);
     Report(p, "cpu_ms", p.cpu_ms);
     Report(p, "vmhwm_kib", p.vmhwm_kib);
+    Report(p, "own_rss_kib", p.own_rss_kib);
   }
   XCloseDisplay(display);
   return 0;

@@ -117,6 +117,30 @@ done
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the AppStream release is not $version"
 [[ -n $version ]] && pass "version $version in both programs, the manual pages and AppStream"
 
+# The part of the file windows, in the program's private library folder:
+# every name of the program's code it calls is one the installed program
+# exports, and the installed program opens a tree through it (under Xvfb,
+# its report read as the build's tests read it).
+parts=$(find "$prefix" -name 'orvane-files.*' -path '*/lib*/orvane/*' | tr '\n' ' ')
+part=${parts%% *}
+if [[ -z $part || $parts != "$part " ]]; then
+  fail "not installed once in lib/.../orvane: the part orvane-files ($parts)"
+else
+  pass "the part ${part#"$prefix"/}"
+  needed=$(nm -D --undefined-only "$part" | awk '$2 ~ /orvane/ { print $2 }' | sort)
+  exported=$(nm -D --defined-only "$prefix/bin/orvane" | awk '{ print $3 }' | sort)
+  missing=$(comm -23 <(printf '%s\n' "$needed") <(printf '%s\n' "$exported") | sed '/^$/d')
+  [[ -z $missing ]] || fail "the installed program does not export what its part calls: $missing"
+  here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  said=$(bash "$here/../desktop/tests/tree_window_xvfb.sh" "$prefix/bin/orvane" \
+    "$prefix/bin/orvane-calc" "$share/doc/orvane/examples/family.ged" 2>&1)
+  case $? in
+    0) pass "the installed program opens a tree through its part" ;;
+    77) echo "skipped: the installed program on a tree ($said)" ;;
+    *) fail "the installed program on a tree"; printf '%s\n' "$said" >&2 ;;
+  esac
+fi
+
 # Each PNG is a PNG of its size: the width and height of its header.
 for size in 16 32 48 64 128 256; do
   png=$share/icons/hicolor/${size}x${size}/apps/$id.png

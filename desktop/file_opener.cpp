@@ -8,9 +8,8 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "desktop/batch_window.h"
 #include "desktop/error_box.h"
-#include "desktop/tree_window.h"
+#include "desktop/file_windows.h"
 
 namespace orvane::win {
 namespace {
@@ -44,13 +43,14 @@ FileOpener::~FileOpener() {
 }
 
 QWidget* FileOpener::Open(const QString& path) {
+  const FileWindows& windows = LoadFileWindows(path);
   QWidget* window = nullptr;
   switch (KindOfFile(path)) {
     case FileKind::kTree:
-      window = new TreeWindow(path);
+      window = windows.open_tree(path);
       break;
     case FileKind::kTranscription:
-      window = new BatchWindow(path, settings_);
+      window = windows.open_transcription(path, settings_);
       break;
   }
   windows_.erase(std::remove_if(windows_.begin(), windows_.end(),

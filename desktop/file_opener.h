@@ -3,7 +3,8 @@
 // Opening the files the program is given: on its command line, from the file
 // manager through the desktop entry, or dropped on one of its windows. A
 // family tree gets a tree window (desktop/tree_window.h) and a transcription
-// a batch window (desktop/batch_window.h); each file its own window.
+// a batch window (desktop/batch_window.h), both made by the part loaded at
+// the first file (desktop/file_windows.h); each file its own window.
 #pragma once
 
 #include <QObject>
@@ -33,7 +34,8 @@ class FileOpener final : public QObject {
   // Closes the windows still open.
   ~FileOpener() override;
 
-  // Opens `path` in a new window and shows it.
+  // Opens `path` in a new window and shows it. Throws EFileError when the
+  // part that makes the windows cannot be loaded.
   QWidget* Open(const QString& path);
   // Lets files be dropped on `window` and on any control in it, each opened
   // as by Open; a drag of anything else goes on as before.

@@ -33,6 +33,9 @@ inline constexpr const char* kCannotRead = "Cannot read %1: %2";
 inline constexpr const char* kCannotSave = "Cannot save %1: %2";
 inline constexpr const char* kCannotReckon = "Cannot reckon %1: %2";
 inline constexpr const char* kSaveOverInput = "Cannot save %1: it is the file that was opened";
+// "%2" here says which part of the program could not be loaded, and why.
+inline constexpr const char* kCannotOpenPart =
+    "Cannot open %1: the part of Orvane that shows files could not be loaded (%2)";
 
 // The bytes of the file at `path`. Throws EFileError, also when the bytes
 // do not fit in memory.

@@ -23,6 +23,7 @@
 #include "desktop/batch_window.h"
 #include "desktop/error_box.h"
 #include "desktop/file_opener.h"
+#include "desktop/file_windows.h"
 #include "desktop/tree_window.h"
 
 using namespace orvane;
@@ -70,6 +71,7 @@ class BatchWindowTest : public QObject {
   }
 
  private Q_SLOTS:
+  void initTestCase() { SetFileWindowsPart(QStringLiteral(ORVANE_FILES_PART)); }
   void init() {
     shown_.clear();
     previous_ = SetErrorPresenter([this](const ErrorBoxContent& c) { shown_.push_back(c); });

@@ -30,6 +30,7 @@
 #include "desktop/command_line.h"
 #include "desktop/error_box.h"
 #include "desktop/file_opener.h"
+#include "desktop/file_windows.h"
 #include "desktop/main_window.h"
 #include "desktop/report_model.h"
 #include "desktop/time_line.h"
@@ -84,12 +85,17 @@ class TreeWindowTest : public QObject {
   ErrorPresenter previous_;
 
  private Q_SLOTS:
+  // Files open through the part the build made, as the program loads it.
+  void initTestCase() { SetFileWindowsPart(QStringLiteral(ORVANE_FILES_PART)); }
   void init() {
     shown_.clear();
     previous_ = SetErrorPresenter([this](const ErrorBoxContent& c) { shown_.push_back(c); });
     QApplication::setApplicationName(QStringLiteral("orvane"));
   }
-  void cleanup() { SetErrorPresenter(previous_); }
+  void cleanup() {
+    SetErrorPresenter(previous_);
+    SetFileWindowsPart(QStringLiteral(ORVANE_FILES_PART));
+  }
 
   // Every row of the library's report is in the model once, cell for cell,
   // the rows with a problem first and each group in file order.
@@ -724,6 +730,64 @@ class TreeWindowTest : public QObject {
     QApplication::sendEvent(windows[0], &again);
     QVERIFY(again.isAccepted());
     QCOMPARE(opener.Windows().size(), std::size_t{4});
+  }
+
+  // Without its part the program opens no window for a dropped file: the
+  // error box says which file and why, the window it was dropped on stays,
+  // and once the part is there again the same drop opens the file.
+  void DropWithoutThePartSaysSo_data() {
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << QStringLiteral("gone/orvane-files.so")
+                             << QStringLiteral("gone/orvane-files.so is missing");
+    QTest::newRow("no library") << QStringLiteral("plain.ged") << QStringLiteral("plain.ged");
+    QTest::newRow("no entry") << QStringLiteral(ORVANE_NO_ENTRY_PART)
+                              << QStringLiteral(ORVANE_NO_ENTRY_PART);
+  }
+  void DropWithoutThePartSaysSo() {
+    QFETCH(QString, part);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString tree = dir.filePath(QStringLiteral("family.ged"));
+    QVERIFY(QFile::copy(Data("small.ged"), tree));
+    const QString at = QDir::isAbsolutePath(part) ? part : dir.filePath(part);
+    if (part == QLatin1String("plain.ged"))
+      QVERIFY(QFile::copy(Data("plain.ged"), at));
+    SetFileWindowsPart(at);
+    QWidget target;
+    target.resize(200, 200);
+    target.show();
+    FileOpener opener;
+    opener.WatchDrops(&target);
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(tree)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &drop);
+    QVERIFY(opener.Windows().empty());
+    QCOMPARE(shown_.size(), std::size_t{1});
+    const QString text = QString::fromStdString(shown_[0].text);
+    QVERIFY2(text.startsWith(QStringLiteral("Cannot open family.ged: the part of Orvane that "
+                                            "shows files could not be loaded (")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QDir::isAbsolutePath(reason) ? reason : dir.filePath(reason)),
+             qPrintable(text));
+    QVERIFY(text.endsWith(QStringLiteral(").")));
+    QVERIFY(target.isVisible());
+
+    SetFileWindowsPart(QStringLiteral(ORVANE_FILES_PART));
+    QDragEnterEvent enter_again(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton,
+                                Qt::NoModifier);
+    QApplication::sendEvent(&target, &enter_again);
+    QDropEvent again(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &again);
+    QCOMPARE(opener.Windows().size(), std::size_t{1});
+    auto* window = qobject_cast<TreeWindow*>(opener.Windows()[0]);
+    QVERIFY(window);
+    QTRY_VERIFY(window->Model());
+    QCOMPARE(shown_.size(), std::size_t{1});
   }
 };
 
