@@ -56,6 +56,12 @@ void SplitLine(std::string_view text, Line& line) {
 
 LineReader::LineReader(std::istream& in, Limits limits) : in_(in), limits_(limits) {}
 
+LineReader::LineReader(std::istream& in, Limits limits, Detected known)
+    : in_(in), limits_(limits), detected_(known), started_(true) {
+  if (known.form != ByteForm::kBytes)
+    utf16_ = Utf16Decoder(known.form == ByteForm::kUtf16Be);
+}
+
 bool LineReader::Fill() {
   if (at_end_)
     return false;
