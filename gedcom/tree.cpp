@@ -912,8 +912,21 @@ void RunEach(std::size_t count, const std::function<void(std::size_t)>& work) {
 }
 
 Tree Joiner::Finish(const Warn& warn, unsigned threads) {
-  for (const Link& link : links_) {
-    const std::optional<std::size_t> found = person_index_.Find(link.target);
+  // The people linked to, looked up a share of the links on each thread
+  // (the index + 1; 0 for none), then given to their families in order.
+  const std::size_t links = links_.size();
+  const std::size_t link_shares = links < 65536 ? 1 : ReckonThreads(threads);
+  std::vector<std::uint32_t> linked(links);
+  RunEach(link_shares, [&](std::size_t s) {
+    for (std::size_t i = links * s / link_shares; i < links * (s + 1) / link_shares; ++i) {
+      const std::optional<std::size_t> at = person_index_.Find(links_[i].target);
+      linked[i] = at ? static_cast<std::uint32_t>(*at + 1) : 0;
+    }
+  });
+  for (std::size_t i = 0; i < links; ++i) {
+    const Link& link = links_[i];
+    const std::optional<std::size_t> found =
+        linked[i] == 0 ? std::nullopt : std::optional<std::size_t>(linked[i] - 1);
     if (!found) {
       Say(link.line, WarningKind::kNoSuchPerson,
           "no person @" + std::string(link.target) + "@ in the file, passed over");
