@@ -1101,7 +1101,7 @@ bool PlainRecordStart(std::string_view text) {
 // Where the file may be cut, at about `pieces` even stretches: offsets of
 // lines that begin a record plainly, each the first after its share's
 // start, rising; none where a share has no such line.
-std::vector<std::uint64_t> CutPoints(PieceSource& source, std::uint64_t size, std::size_t pieces) {
+std::vector<std::uint64_t> FindCuts(PieceSource& source, std::uint64_t size, std::size_t pieces) {
   std::vector<std::uint64_t> cuts;
   constexpr std::size_t kWindow = 1 << 16, kOverlap = 256;
   std::string window(kWindow, '\0');
@@ -1255,7 +1255,7 @@ ReadResult ReadTree(PieceSource& source, const Warn& warn, const ReadOptions& op
   }
   std::vector<std::uint64_t> bounds{0};
   if (pieces > 1) {
-    for (const std::uint64_t cut : CutPoints(source, size, pieces))
+    for (const std::uint64_t cut : FindCuts(source, size, pieces))
       bounds.push_back(cut);
   }
   bounds.push_back(size);
@@ -1336,6 +1336,10 @@ ReadResult ReadTree(PieceSource& source, const Warn& warn, const ReadOptions& op
   tree.form = form;
   result.tree = std::move(tree);
   return result;
+}
+
+std::vector<std::uint64_t> CutPoints(PieceSource& source, std::size_t pieces) {
+  return FindCuts(source, source.Size(), pieces);
 }
 
 ReadResult ReadTree(std::string_view bytes, const Warn& warn, const ReadOptions& options) {

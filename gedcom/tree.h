@@ -205,6 +205,11 @@ struct ReadOptions {
 ReadResult ReadTree(PieceSource& source, const Warn& warn, const ReadOptions& options);
 ReadResult ReadTree(std::string_view bytes, const Warn& warn, const ReadOptions& options);
 
+// Where ReadTree cuts `source` for `pieces` threads: the offsets of the
+// first lines of the pieces after the first, rising. A share of the file
+// with no line that plainly begins a record gives no cut.
+std::vector<std::uint64_t> CutPoints(PieceSource& source, std::size_t pieces);
+
 // "Veit /Bach/" -> "Veit Bach": the slashes around the surname taken out,
 // blanks collapsed; any other slash stays ("http://x").
 std::string CleanName(std::string_view utf8);
