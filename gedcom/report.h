@@ -35,8 +35,8 @@
 namespace orvane::gedcom {
 
 struct ReportSettings {
-  // Threads for the reckoning: 0 as many as the machine has (up to 8), 1 the
-  // calling thread alone.
+  // Threads for the reckoning and the reading: 0 as many as the process may
+  // run on (up to 8), 1 the calling thread alone.
   unsigned threads = 0;
   // Keep every row in Report::rows. The command line, which writes the
   // rows as they come, does without.

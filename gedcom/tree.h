@@ -188,7 +188,7 @@ class PieceSource {
 
 struct ReadOptions {
   LineReader::Limits limits;
-  // Threads for the reading: 0 as many as the machine has (up to 8).
+  // Threads for the reading: 0 as many as the process may run on (up to 8).
   unsigned threads = 0;
   // The least a thread reads: a smaller tree is read on fewer threads, one
   // under twice this.
