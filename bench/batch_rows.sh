@@ -18,7 +18,9 @@
 #     against --input FILE;
 #   - all cores against one core on the census rows, and against as many
 #     independent one-thread runs at once, each on its share of the short
-#     rows: what the machine itself gives parallel work;
+#     rows, and as many one-thread runs at once (one a core) each on all the
+#     short rows against one alone: what the machine itself gives the
+#     batch's work when every core does it;
 #   - the peak memory at --jobs 16 of rows of 100,000 columns;
 #   - one record of 16 MiB of doubled quotes at --jobs 8 against --jobs 1.
 # Each figure is the fastest of RUNS rounds, the commands of a round
@@ -85,6 +87,11 @@ keep() { [[ -z ${best[$1]:-} || $2 -lt ${best[$1]} ]] && best[$1]=$2 || true; }
 one=(taskset -c 0 "$calc" batch birth)
 all=("$calc" batch birth)
 head -n $((rows / cores + 1)) "$work/short.csv" >"$work/share.csv"
+# Where the copies below write their processor time (user and system, in
+# seconds), when /usr/bin/time is there; and one such file as nanoseconds.
+cpu_files=
+[[ -x /usr/bin/time ]] && cpu_files=$work/cpu
+cpu_ns() { tail -n 1 "$1" | tr '+' ' ' | awk '{ printf "%.0f\n", ($1 + $2) * 1e9 }'; }
 cat "$work/census.csv" "$work/failing.csv" >/dev/null  # into the page cache
 for ((round = 0; round < runs; round++)); do
   keep cat "$(ns cat "$work/census.csv")"
@@ -97,6 +104,25 @@ for ((round = 0; round < runs; round++)); do
   keep one_short "$(ns "${one[@]}" --input "$work/short.csv")"
   keep all_short "$(ns "${all[@]}" --input "$work/short.csv")"
   keep stdin_short "$(ns sh -c '"$0" batch birth <"$1"' "$calc" "$work/short.csv")"
+  # The one-thread batch on the whole file on every core at once, one copy
+  # a core: the per-row work itself on a busy machine, without any of the
+  # parallel reading's hand-overs.
+  keep copies "$(ns bash -c 'for ((i = 0; i < $1; i++)); do
+      if [[ -n $4 ]]; then
+        taskset -c "$i" /usr/bin/time -f %U+%S -o "$4.$i" "$2" batch birth --jobs 1 --input "$3"
+      else
+        taskset -c "$i" "$2" batch birth --jobs 1 --input "$3"
+      fi >/dev/null 2>&1 &
+    done; wait' sh "$cores" "$calc" "$work/short.csv" "$cpu_files")"
+  if [[ -n $cpu_files ]]; then
+    # And their processor time (the median copy's), against one copy's.
+    keep copies_cpu "$(for f in "$cpu_files".*; do cpu_ns "$f"; done | sort -n |
+      awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')"
+    taskset -c 0 /usr/bin/time -f %U+%S -o "$cpu_files.alone" \
+      "$calc" batch birth --jobs 1 --input "$work/short.csv" >/dev/null 2>&1 || true
+    keep alone_cpu "$(cpu_ns "$cpu_files.alone")"
+    rm -f "$cpu_files".*
+  fi
   keep shares "$(ns sh -c 'for i in $(seq "$1"); do "$2" batch birth --jobs 1 --input "$3" >/dev/null 2>&1 & done; wait' \
     sh "$cores" "$calc" "$work/share.csv")"
 done
@@ -144,6 +170,16 @@ figure "orvane-calc batch birth, all $cores cores, $rows short rows, to /dev/nul
 x=$(awk -v a="${best[all_short]}" -v b="${best[shares]}" 'BEGIN { printf "%.2f", a / b }')
 echo "| orvane-calc batch birth, all $cores cores, short rows, against $cores one-thread runs at once on $((rows / cores)) rows each" \
   "| $(seconds "${best[all_short]}") | $(seconds "${best[shares]}"), the $cores runs | $x | (the machine's own ceiling: reported) |"
+x=$(awk -v a="${best[copies]}" -v b="${best[one_short]}" 'BEGIN { printf "%.2f", a / b }')
+cpu_text='' cpu_ratio=''
+if [[ -n ${best[copies_cpu]:-} ]]; then
+  cpu_text=" (processor $(seconds "${best[copies_cpu]}") the median copy)"
+  cpu_ratio=", $(awk -v a="${best[copies_cpu]}" -v b="${best[alone_cpu]}" 'BEGIN { printf "%.2f", a / b }') × the processor time"
+fi
+echo "| orvane-calc batch birth --jobs 1, $cores copies at once (one a core) on all $rows short rows each, against one copy alone" \
+  "| $(seconds "${best[copies]}")$cpu_text | $(seconds "${best[one_short]}"), one copy alone${best[alone_cpu]:+ (processor $(seconds "${best[alone_cpu]}"))}" \
+  "| $x × the time$cpu_ratio; $(awk -v c="$cores" -v x="$x" 'BEGIN { printf "%.1f", c / x }') × one core" \
+  "| (the batch's own work on a busy machine: reported) |"
 x=$(awk -v a="${best[stdin_short]}" -v b="${best[all_short]}" 'BEGIN { printf "%.3f", a / b }')
 echo "| orvane-calc batch birth < FILE (a regular file on standard input), all cores, short rows" \
   "| $(seconds "${best[stdin_short]}") | $(seconds "${best[all_short]}"), --input FILE | $x" \

@@ -35,6 +35,11 @@
 namespace orvane::win {
 namespace {
 
+// The problem kind box's items beside the kinds themselves (their numbers).
+constexpr int kAllRows = -1;
+constexpr int kRowsWithoutProblem = -2;
+constexpr int kRowsWithProblem = -3;
+
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -112,7 +117,7 @@ TreeWindow::TreeWindow(const QString& path, QWidget* parent)
   filter->setClearButtonEnabled(true);
   problem_kind = new QComboBox;
   problem_kind->setAccessibleName(QStringLiteral("Problem kind"));
-  problem_kind->addItem(tr("All rows"));
+  problem_kind->addItem(tr("All rows"), kAllRows);
   auto* filter_label = new QLabel(tr("&Filter:"));
   filter_label->setBuddy(filter);
 
@@ -269,7 +274,9 @@ void TreeWindow::ShowOutcome(TreeOutcome outcome) {
     connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TreeWindow::CurrentRowChanged);
 
-    problem_kind->addItem(tr("Rows with a problem"));
+    if (report.summary.rows_with_problems > 0)
+      problem_kind->addItem(tr("Rows with a problem"), kRowsWithProblem);
+    problem_kind->addItem(tr("Rows without a problem"), kRowsWithoutProblem);
     for (std::size_t kind = 0; kind < gedcom::kProblemKinds; ++kind) {
       const std::uint64_t count = report.summary.problems[kind];
       if (count == 0)
@@ -303,12 +310,14 @@ void TreeWindow::FilterChanged() {
     if (!model_)
       return;
     ProblemChoice choice;
-    const int index = problem_kind->currentIndex();
-    if (index == 1) {
+    const int data = problem_kind->currentData().toInt();
+    if (data == kRowsWithProblem) {
       choice.rows = ProblemChoice::Rows::kWithProblem;
-    } else if (index > 1) {
+    } else if (data == kRowsWithoutProblem) {
+      choice.rows = ProblemChoice::Rows::kWithoutProblem;
+    } else if (data >= 0) {
       choice.rows = ProblemChoice::Rows::kOfKind;
-      choice.kind = static_cast<gedcom::ProblemKind>(problem_kind->currentData().toInt());
+      choice.kind = static_cast<gedcom::ProblemKind>(data);
     }
     model_->SetFilter(filter->text(), choice);
     if (model_->rowCount() > 0)

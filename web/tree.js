@@ -275,7 +275,7 @@
       type: "order",
       column: shown.sort.column,
       descending: shown.sort.descending,
-      needle: $("TreeFilter").value.trim(),
+      needle: $("TreeFilter").value,
       kind: Number($("TreeKind").value),
     });
     if (mine !== asked || report !== shown) return; // a later question overtook it

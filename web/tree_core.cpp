@@ -28,6 +28,7 @@
 #include "gedcom/date_value.h"
 #include "gedcom/problems.h"
 #include "gedcom/report.h"
+#include "gedcom/report_view.h"
 
 namespace orvane::web {
 namespace {
@@ -71,69 +72,6 @@ void AppendJson(std::string& out, std::string_view text) {
   out += '"';
 }
 
-// Text folded for a filter and a sort that ignore case and accents: ASCII
-// letters in small letters, and the letters of Latin-1 and Latin Extended-A
-// (two bytes of UTF-8), which cover the names of most trees, as their plain
-// letters ("Élise" "elise", "Søren" "soren", "Straße" "strasse", "Œ" "oe");
-// other characters are kept as they are.
-//
-// The plain letters of U+00C0 to U+00FF and of U+0100 to U+017F; "*" keeps
-// the character, and A, T, S, I and O stand for ae, th, ss, ij and oe.
-constexpr std::string_view kLatin1Plain =
-    "aaaaaaAceeeeiiiidnooooo*ouuuuyTSaaaaaaAceeeeiiiidnooooo*ouuuuyTy";
-constexpr std::string_view kExtendedAPlain =
-    "aaaaaaccccccccddddeeeeeeeeeegggggggghhhhiiiiiiiiiiIIjjkkkllllllllllnnnnnnnnnooooooOOrrrrrr"
-    "ssssssssttttttuuuuuuuuuuuuwwyyyzzzzzzs";
-static_assert(kLatin1Plain.size() == 64 && kExtendedAPlain.size() == 128);
-
-void AppendFolded(std::string_view text, std::string& out) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 'A' && c <= 'Z') {
-      out += static_cast<char>(c | 0x20);
-      continue;
-    }
-    if (c < 0xc3 || c > 0xc5 || i + 1 >= text.size() ||
-        (static_cast<unsigned char>(text[i + 1]) & 0xc0) != 0x80) {
-      out += text[i];
-      continue;
-    }
-    const unsigned code = ((c & 0x1fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3fu);
-    const char plain = code < 0x100 ? (code >= 0xc0 ? kLatin1Plain[code - 0xc0] : '*')
-                                    : kExtendedAPlain[code - 0x100];
-    switch (plain) {
-      case '*':
-        out += text.substr(i, 2);
-        break;
-      case 'A':
-        out += "ae";
-        break;
-      case 'T':
-        out += "th";
-        break;
-      case 'S':
-        out += "ss";
-        break;
-      case 'I':
-        out += "ij";
-        break;
-      case 'O':
-        out += "oe";
-        break;
-      default:
-        out += plain;
-    }
-    ++i;
-  }
-}
-
-std::string Folded(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  AppendFolded(text, out);
-  return out;
-}
-
 // The first and the last day a date value allows, as serial days; absent
 // for a date that is not reckoned.
 struct Days {
@@ -160,65 +98,6 @@ Days EstimateDays(std::string_view text) {
   return DaysOf(text);
 }
 
-// The youngest age of an age text ("40y 2m", or the reckoned "39y 0m 1d to
-// 40y 11m 30d"), as a number that sorts as ages do.
-std::optional<std::int64_t> AgeKey(std::string_view text) {
-  if (const auto to = text.find(" to "); to != std::string_view::npos)
-    text = text.substr(0, to);
-  const gedcom::AgeValue v = gedcom::ParseAge(text);
-  if (v.status != gedcom::AgeValue::Status::kRead)
-    return std::nullopt;
-  const gedcom::AgeCounts a = v.youngest ? *v.youngest : gedcom::AgeCounts{};
-  return (std::int64_t{a.years} * 12 + a.months) * 31 + a.days;
-}
-
-// "I2" before "I10": a text split into its runs of digits and the rest,
-// the digits compared as numbers.
-int NaturalCompare(std::string_view a, std::string_view b) {
-  // Most texts differ before any digit: compared as bytes at once.
-  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  const std::size_t common = std::min(a.size(), b.size());
-  std::size_t m = 0;
-  while (m < common && a[m] == b[m])
-    ++m;
-  const bool digits_near =
-      (m > 0 && digit(a[m - 1])) || (m < a.size() && digit(a[m])) || (m < b.size() && digit(b[m]));
-  if (!digits_near) {
-    if (m == common)
-      return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-    return static_cast<unsigned char>(a[m]) < static_cast<unsigned char>(b[m]) ? -1 : 1;
-  }
-  std::size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    if (digit(a[i]) && digit(b[j])) {
-      std::size_t ie = i, je = j;
-      while (ie < a.size() && digit(a[ie]))
-        ++ie;
-      while (je < b.size() && digit(b[je]))
-        ++je;
-      std::string_view na = a.substr(i, ie - i), nb = b.substr(j, je - j);
-      while (na.size() > 1 && na[0] == '0')
-        na.remove_prefix(1);
-      while (nb.size() > 1 && nb[0] == '0')
-        nb.remove_prefix(1);
-      if (na.size() != nb.size())
-        return na.size() < nb.size() ? -1 : 1;
-      if (const int c = na.compare(nb); c != 0)
-        return c < 0 ? -1 : 1;
-      i = ie;
-      j = je;
-      continue;
-    }
-    if (a[i] != b[j])
-      return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]) ? -1 : 1;
-    ++i;
-    ++j;
-  }
-  if (i < a.size())
-    return 1;
-  return j < b.size() ? -1 : 0;
-}
-
 // One tree read in the worker, with what the page has asked of it so far.
 struct TreeRun {
   // The file's bytes, kept for the annotated copy.
@@ -226,39 +105,19 @@ struct TreeRun {
   std::size_t file_size = 0;
   gedcom::Report report;
   std::vector<std::size_t> person_of;  // the person of each row
-  std::vector<std::uint32_t> kinds;    // the problem kinds of each row, a bit for each
   std::string cells;                   // every row's eight cells, one after the other
   std::vector<std::uint32_t> edges;    // where each cell begins, and the end
-  std::vector<std::uint32_t> order;    // the last view asked for
-  // Sort keys of a column, made when it is first sorted by.
-  std::vector<std::vector<std::int64_t>> number_keys{kColumnCount};
-  std::vector<std::vector<std::uint32_t>> text_ranks{kColumnCount};  // see TextRanks
+  // The table's rows as the page last asked for them, sorted and filtered.
+  std::unique_ptr<gedcom::ReportView> view;
+  bool none = false;  // the last view asked for a kind of problem there is not
 };
-static_assert(gedcom::kProblemKinds <= 32);
 
 std::unique_ptr<TreeRun> run;
 std::string message;   // why the last reading gave no tree
 std::string returned;  // the text last handed back
 
 std::string_view Cell(const gedcom::ReportRow& r, std::size_t column) {
-  switch (column) {
-    case 0:
-      return r.id;
-    case 1:
-      return r.name;
-    case 2:
-      return r.event;
-    case 3:
-      return r.date;
-    case 4:
-      return r.age;
-    case 5:
-      return r.age_reckoned;
-    case 6:
-      return r.birth_estimated;
-    default:
-      return r.problem;
-  }
+  return gedcom::CellText(r, column);
 }
 
 // Reads and reckons the tree of `bytes` and lays out its cells. Returns
@@ -277,18 +136,13 @@ bool Reckon(TreeRun& t, std::string_view bytes) {
 
   // The person of each row: the rows come person by person, in file order.
   t.person_of.reserve(rows.size());
-  t.kinds.reserve(rows.size());
   std::size_t person = 0;
   for (const gedcom::ReportRow& r : rows) {
     while (person + 1 < people.size() && people[person].id != r.id)
       ++person;
     t.person_of.push_back(person);
-    std::uint32_t bits = 0;
-    for (std::size_t k = 0; k < gedcom::kProblemKinds; ++k)
-      if (r.problems.Has(static_cast<gedcom::ProblemKind>(k)))
-        bits |= std::uint32_t{1} << k;
-    t.kinds.push_back(bits);
   }
+  t.view = std::make_unique<gedcom::ReportView>(rows);
 
   // The cells, for the table.
   std::size_t size = 0;
@@ -312,7 +166,7 @@ bool Reckon(TreeRun& t, std::string_view bytes) {
 
 // The summary and the warnings as JSON for the page to word: the counts,
 // the problems and warnings of each kind that occurs (its words from the
-// library's table and its number, the bit of `kinds`), and every warning.
+// library's table and its number, the `kind` of a view), and every warning.
 std::string SummaryJson(const TreeRun& t) {
   const gedcom::ReportSummary& s = t.report.summary;
   std::string j =
@@ -356,126 +210,6 @@ std::string SummaryJson(const TreeRun& t) {
   }
   j += "]}";
   return j;
-}
-
-// Keys of the numeric columns: the date columns by their first day (else
-// their last), the ages by the youngest age; rows without one after all
-// others.
-const std::vector<std::int64_t>& NumberKeys(TreeRun& t, std::size_t column) {
-  std::vector<std::int64_t>& keys = t.number_keys[column];
-  if (!keys.empty() || t.report.rows.empty())
-    return keys;
-  constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
-  keys.resize(t.report.rows.size(), kNone);
-  for (std::size_t i = 0; i < t.report.rows.size(); ++i) {
-    const std::string_view cell = Cell(t.report.rows[i], column);
-    if (cell.empty())
-      continue;
-    if (column == 3 || column == 6) {
-      const Days d = column == 3 ? DaysOf(cell) : EstimateDays(cell);
-      if (d.first)
-        keys[i] = *d.first;
-      else if (d.last)
-        keys[i] = *d.last;
-    } else if (const auto age = AgeKey(cell)) {
-      keys[i] = *age;
-    }
-  }
-  return keys;
-}
-
-// The place of each row's cell among all the column's cells, made when the
-// column is first sorted by: texts compared folded, their digits as numbers,
-// then as written; equal cells share a place, empty ones are last.
-const std::vector<std::uint32_t>& TextRanks(TreeRun& t, std::size_t column) {
-  std::vector<std::uint32_t>& ranks = t.text_ranks[column];
-  const std::vector<gedcom::ReportRow>& rows = t.report.rows;
-  if (!ranks.empty() || rows.empty())
-    return ranks;
-  std::vector<std::string> keys;
-  keys.reserve(rows.size());
-  for (const gedcom::ReportRow& r : rows)
-    keys.push_back(Folded(Cell(r, column)));
-  std::vector<std::uint32_t> all(rows.size());
-  for (std::size_t i = 0; i < all.size(); ++i)
-    all[i] = static_cast<std::uint32_t>(i);
-  const auto compare = [&](std::uint32_t a, std::uint32_t b) {
-    const int order = NaturalCompare(keys[a], keys[b]);
-    return order != 0 ? order : NaturalCompare(Cell(rows[a], column), Cell(rows[b], column));
-  };
-  std::sort(all.begin(), all.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return compare(a, b) < 0; });
-  ranks.assign(rows.size(), std::numeric_limits<std::uint32_t>::max());
-  std::uint32_t rank = 0;
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    if (i > 0 && compare(all[i - 1], all[i]) != 0)
-      ++rank;
-    if (!keys[all[i]].empty())
-      ranks[all[i]] = rank;
-  }
-  return ranks;
-}
-
-bool NumericColumn(std::size_t column) {
-  return column == 3 || column == 4 || column == 5 || column == 6;
-}
-
-// The view: rows that hold `needle` (folded) in their name, id or problem
-// and have a problem of kind `kind` (-1 any row, -2 no problem at all, -3
-// any problem), problem rows first in file order, or sorted by `column` (-1
-// none), each sort stable on that order: texts folded, their digits as
-// numbers ("I2" before "I10"), the dates in time, the ages by the youngest
-// they allow, empty cells last either way.
-void MakeOrder(TreeRun& t, int column, bool descending, std::string_view needle, int kind) {
-  const std::string folded_needle = Folded(needle);
-  std::string haystack;  // one row's name, id and problem, folded
-  t.order.clear();
-  for (int pass = 0; pass < 2; ++pass) {
-    for (std::size_t i = 0; i < t.report.rows.size(); ++i) {
-      const gedcom::ReportRow& r = t.report.rows[i];
-      const bool problem = !r.problem.empty();
-      if (problem != (pass == 0))
-        continue;
-      if ((kind == -2 && problem) || (kind == -3 && !problem))
-        continue;
-      if (kind >= 0 && (kind >= static_cast<int>(gedcom::kProblemKinds) ||
-                        (t.kinds[i] & (std::uint32_t{1} << kind)) == 0))
-        continue;
-      if (!folded_needle.empty()) {
-        haystack.clear();
-        AppendFolded(r.name, haystack);
-        haystack += '\x1f';
-        AppendFolded(r.id, haystack);
-        haystack += '\x1f';
-        AppendFolded(r.problem, haystack);
-        if (haystack.find(folded_needle) == std::string::npos)
-          continue;
-      }
-      t.order.push_back(static_cast<std::uint32_t>(i));
-    }
-  }
-  if (column < 0 || static_cast<std::size_t>(column) >= kColumnCount)
-    return;
-  const auto c = static_cast<std::size_t>(column);
-  if (NumericColumn(c)) {
-    const std::vector<std::int64_t>& keys = NumberKeys(t, c);
-    constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
-    std::stable_sort(t.order.begin(), t.order.end(), [&](std::uint32_t a, std::uint32_t b) {
-      const std::int64_t ka = keys[a], kb = keys[b];
-      if (ka == kNone || kb == kNone)
-        return kb == kNone && ka != kNone;  // rows without a value last, either way
-      return descending ? kb < ka : ka < kb;
-    });
-    return;
-  }
-  const std::vector<std::uint32_t>& ranks = TextRanks(t, c);
-  constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
-  std::stable_sort(t.order.begin(), t.order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const std::uint32_t ra = ranks[a], rb = ranks[b];
-    if (ra == kEmpty || rb == kEmpty)
-      return rb == kEmpty && ra != kEmpty;  // empty cells last, either way
-    return descending ? rb < ra : ra < rb;
-  });
 }
 
 // A problem of a child's birth that is about a parent's dates.
@@ -700,22 +434,35 @@ EMSCRIPTEN_KEEPALIVE void orvane_tree_release_cells() {
   std::vector<std::uint32_t>().swap(run->edges);
 }
 
-// A view of the rows (see MakeOrder); returns the number of rows in it,
-// which `orvane_tree_order_data` then lists. -1 when the memory ran out.
+// A view of the rows (gedcom/report_view.h): sorted by `column` (-1 the
+// first order), the other way round for `descending`, with the rows that
+// hold `needle` in their id, name or problem and have a problem of kind
+// `kind` (-1 any row, -2 no problem at all, -3 any problem). Returns the
+// number of rows in it, which `orvane_tree_order_data` then lists; -1 when
+// the memory ran out.
 EMSCRIPTEN_KEEPALIVE int orvane_tree_order(int column, int descending, const char* needle,
                                            int kind) {
   if (!run)
     return 0;
+  using Rows = gedcom::RowChoice::Rows;
+  gedcom::RowChoice choice;
+  run->none = kind >= static_cast<int>(gedcom::kProblemKinds) || kind < -3;
+  if (kind == -2)
+    choice.rows = Rows::kWithoutProblem;
+  else if (kind == -3)
+    choice.rows = Rows::kWithProblem;
+  else if (kind >= 0 && !run->none)
+    choice = {Rows::kOfKind, static_cast<gedcom::ProblemKind>(kind)};
   try {
-    MakeOrder(*run, column, descending != 0, needle, kind);
-    return static_cast<int>(run->order.size());
+    run->view->Sort(column, descending != 0);
+    run->view->Filter(needle, choice);
   } catch (const std::bad_alloc&) {
-    run->order.clear();
     return -1;
   }
+  return run->none ? 0 : static_cast<int>(run->view->Order().size());
 }
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* orvane_tree_order_data() {
-  return run ? run->order.data() : nullptr;
+  return run && !run->none ? run->view->Order().data() : nullptr;
 }
 
 // The life of the person of a row, as JSON.

@@ -3,10 +3,10 @@
 """Reads the tree window of a running `orvane TREE.ged` through the
 accessibility interface: its title, its summary, and every cell of its
 "Report" table, set against the command line's report of the same tree
-(row for row, in the report's order). With
-an empty report file, the tree is none: the error box must say so. For a
-transcription (.csv), the batch window's "Result" table against the
-command line's batch output, the failed rows first.
+(row for row, the rows with a problem first, each group in the report's
+order). With an empty report file, the tree is none: the error box must say
+so. For a transcription (.csv), the batch window's "Result" table against
+the command line's batch output, the failed rows first.
 
 tree_window_check.py TREE EXPECTED.csv   (run with DISPLAY and the AT-SPI bus set)
 """
@@ -82,7 +82,8 @@ header, rows = records[0], records[1:]
 batch = name.endswith(".csv")
 # A transcription's failed rows come first (its last column is the error);
 # a tree's rows stand in the report's order, those with a problem marked.
-expected = ([r for r in rows if r[-1]] + [r for r in rows if not r[-1]]) if batch else rows
+# The last column is the failure or the problem: those rows first.
+expected = [r for r in rows if r[-1]] + [r for r in rows if not r[-1]]
 table_name = "Result" if batch else "Report"
 
 w = window(lambda w: w.name == title, f"window {title!r}")

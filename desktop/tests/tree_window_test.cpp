@@ -109,10 +109,14 @@ class TreeWindowTest : public QObject {
     for (int c = 0; c < 8; ++c)
       QCOMPARE(model.headerData(c, Qt::Horizontal).toString().toStdString(),
                std::string(gedcom::kColumns[static_cast<std::size_t>(c)]));
+    std::vector<std::size_t> first_order;
+    for (const bool with_problem : {true, false})
+      for (std::size_t i = 0; i < report->rows.size(); ++i)
+        if (report->rows[i].problem.empty() != with_problem)
+          first_order.push_back(i);
     for (int row = 0; row < model.rowCount(); ++row) {
-      // The report's order: row for row.
       const std::size_t index = model.ReportIndex(row);
-      QCOMPARE(index, static_cast<std::size_t>(row));
+      QCOMPARE(index, first_order[static_cast<std::size_t>(row)]);
       const gedcom::ReportRow& expected = report->rows[index];
       const bool problem = !expected.problem.empty();
       QCOMPARE(model.index(row, 0).data(ReportModel::kProblemRole).toBool(), problem);
@@ -137,10 +141,10 @@ class TreeWindowTest : public QObject {
     QTest::addColumn<QStringList>("expected");
     const auto asc = static_cast<int>(Qt::AscendingOrder);
     const auto desc = static_cast<int>(Qt::DescendingOrder);
-    QTest::newRow("first order: the report's")
+    QTest::newRow("first order: the problem rows, then the others")
         << -1 << asc
-        << QStringList{"I1 BIRT",  "I1 DEAT",  "I2 BIRT", "I2 DEAT", "I2 RESI", "I2 MARR",
-                       "I10 BIRT", "I10 OCCU", "I9 CENS", "I9 RESI", "I9 DEAT", "I9 MARR"};
+        << QStringList{"I1 DEAT", "I2 RESI", "I10 BIRT", "I10 OCCU", "I1 BIRT", "I2 BIRT",
+                       "I2 DEAT", "I2 MARR", "I9 CENS",  "I9 RESI",  "I9 DEAT", "I9 MARR"};
     // I9 before I10 by the number's value; equal ids keep the first order.
     QTest::newRow("id, digits by value")
         << 0 << asc
@@ -175,8 +179,8 @@ class TreeWindowTest : public QObject {
     ReportModel model(ReportOf(Bytes(Data("small.ged"))));
     QTableView view;
     view.setModel(&model);
-    view.setCurrentIndex(model.index(2, 2));  // I2 BIRT
-    QCOMPARE(IdEvents(model)[2], QStringLiteral("I2 BIRT"));
+    view.setCurrentIndex(model.index(5, 2));  // I2 BIRT
+    QCOMPARE(IdEvents(model)[5], QStringLiteral("I2 BIRT"));
     model.sort(0, Qt::DescendingOrder);
     const QModelIndex current = view.currentIndex();
     QCOMPARE(current.column(), 2);
@@ -193,14 +197,18 @@ class TreeWindowTest : public QObject {
     const int of = static_cast<int>(ProblemChoice::Rows::kOfKind);
     const int k0 = 0;
     QTest::newRow("no filter") << "" << all << k0
-                               << QStringList{"I1 BIRT", "I1 DEAT", "I2 BIRT",  "I2 DEAT",
-                                              "I2 RESI", "I2 MARR", "I10 BIRT", "I10 OCCU",
+                               << QStringList{"I1 DEAT", "I2 RESI", "I10 BIRT", "I10 OCCU",
+                                              "I1 BIRT", "I2 BIRT", "I2 DEAT",  "I2 MARR",
                                               "I9 CENS", "I9 RESI", "I9 DEAT",  "I9 MARR"};
     QTest::newRow("name, any case")
         << "sMITH" << all << k0
-        << QStringList{"I2 BIRT", "I2 DEAT", "I2 RESI", "I2 MARR", "I10 BIRT", "I10 OCCU"};
+        << QStringList{"I2 RESI", "I10 BIRT", "I10 OCCU", "I2 BIRT", "I2 DEAT", "I2 MARR"};
     QTest::newRow("name beyond ASCII, any case")
-        << QStringLiteral("\u00e6R\u00d8") << all << k0 << QStringList{"I1 BIRT", "I1 DEAT"};
+        << QStringLiteral("\u00e6R\u00d8") << all << k0 << QStringList{"I1 DEAT", "I1 BIRT"};
+    QTest::newRow("plain letters for accented ones")
+        << "aero" << all << k0 << QStringList{"I1 DEAT", "I1 BIRT"};
+    QTest::newRow("blanks at either end left out")
+        << " i9  " << all << k0 << QStringList{"I9 CENS", "I9 RESI", "I9 DEAT", "I9 MARR"};
     QTest::newRow("id") << "i9" << all << k0
                         << QStringList{"I9 CENS", "I9 RESI", "I9 DEAT", "I9 MARR"};
     QTest::newRow("problem text") << "father" << all << k0 << QStringList{"I10 BIRT"};
@@ -483,12 +491,26 @@ class TreeWindowTest : public QObject {
     QStringList kinds;
     for (int i = 0; i < window->problem_kind->count(); ++i)
       kinds << window->problem_kind->itemText(i);
-    QCOMPARE(kinds,
-             (QStringList{"All rows", "Rows with a problem", "the event is before the birth (1)",
-                          "death before birth (1)", "born after the mother's death (1)",
-                          "born more than a year after the father's death (1)",
-                          "cannot read the date (1)"}));
-    window->problem_kind->setCurrentIndex(4);
+    QCOMPARE(kinds, (QStringList{"All rows", "Rows with a problem", "Rows without a problem",
+                                 "the event is before the birth (1)", "death before birth (1)",
+                                 "born after the mother's death (1)",
+                                 "born more than a year after the father's death (1)",
+                                 "cannot read the date (1)"}));
+    // With a problem and without one: the six rows split between them.
+    const auto marked = [&](bool problem) {
+      const int rows = window->Model()->rowCount();
+      for (int row = 0; row < rows; ++row)
+        if (window->Model()->index(row, 0).data(ReportModel::kProblemRole).toBool() != problem)
+          return -1;
+      return rows;
+    };
+    window->problem_kind->setCurrentIndex(1);
+    const int with_problem = marked(true);
+    window->problem_kind->setCurrentIndex(2);
+    const int without_problem = marked(false);
+    QVERIFY(with_problem > 0 && without_problem > 0);
+    QCOMPARE(with_problem + without_problem, 6);
+    window->problem_kind->setCurrentIndex(5);
     QCOMPARE(IdEvents(*window->Model()), QStringList{"I10 BIRT"});
     QCOMPARE(window->time_line->Life().name, std::string("Carl Smith (I10)"));
     // A click on a header sorts.

@@ -281,19 +281,20 @@ describe("the downloads and the summary are the command line's", () => {
 });
 
 describe("the table", () => {
-  test("sorted by any column, either way, stable on the problem rows first", async () => {
+  test("sorted by any column, either way, stable on file order", async () => {
     const path = inputFile("royal92.ged", readFileSync(data("royal92.ged")));
     const rows = parseCsv(calc(path).csv.toString("utf8"));
     const opened = await treePage();
     const { page } = opened;
     try {
       await choose(page, path);
-      const base = problemsFirst(rows);
+      // Rows that sort alike stay in file order, whichever way.
+      const base = rows.map((_, i) => i);
       const sortBy = (c) => viewAfter(page, () => page.click(`#TreeHead button[data-column="${c}"]`));
       const number = (id) => Number(id.replace(/^I/, ""));
 
-      // By id: I2 before I10, the ids being I1 to I3010; ties keep the
-      // problem rows first.
+      // By id: I2 before I10, the ids being I1 to I3010; a person's rows
+      // in file order.
       const byId = [...base].sort((a, b) => number(rows[a].id) - number(rows[b].id));
       assert.deepEqual(await sortBy(0), byId);
       assert.equal(await page.$eval('#TreeHead th[aria-sort]', (th) => `${th.textContent} ${th.getAttribute("aria-sort")}`), "id ascending");
@@ -311,8 +312,7 @@ describe("the table", () => {
       for (let i = 1; i < plain.length; ++i) assert.ok(plain[i - 1] <= plain[i], `${plain[i - 1]} before ${plain[i]}`);
       assert.ok(years.findIndex((d) => d === "") === -1 || years.slice(years.findIndex((d) => d === "")).every((d) => d === ""), "rows without a date last");
 
-      // By event, a text: in the order of the tags, then the problem rows
-      // first within each.
+      // By event, a text: in the order of the tags, each in file order.
       const byEvent = [...base].sort((a, b) => (rows[a].event < rows[b].event ? -1 : rows[a].event > rows[b].event ? 1 : 0));
       assert.deepEqual(await sortBy(2), byEvent);
 
@@ -348,6 +348,7 @@ describe("the table", () => {
       const holding = (needle, among = rows) => problemsFirst(among, among.map((_, i) => i).filter((i) => [among[i].name, among[i].id, among[i].problem].some((t) => fold(t).includes(needle))));
       for (const [typed, needle] of [
         ["STUART", "stuart"],
+        ["  Stuart ", "stuart"],
         ["i12", "i12"],
         ["before the birth", "before the birth"],
       ]) {
@@ -462,7 +463,7 @@ describe("the keyboard", () => {
       }
       // A header sorts by Enter as by a click.
       // Élise between the D's and the F's, not after Thomas.
-      const byName = [...order].sort((a, b) => (fold(rows[a].name) < fold(rows[b].name) ? -1 : fold(rows[a].name) > fold(rows[b].name) ? 1 : 0));
+      const byName = [...order].sort((a, b) => (fold(rows[a].name) < fold(rows[b].name) ? -1 : fold(rows[a].name) > fold(rows[b].name) ? 1 : a - b));
       assert.deepEqual(byName.map((i) => rows[i].name.split(" ")[0]), ["Élise", "Élise", "Élise", "José", "Kit", "Thomas", "Thomas", "Thomas"]);
       await page.focus('#TreeHead button[data-column="1"]');
       assert.deepEqual(await viewAfter(page, () => page.keyboard.press("Enter")), byName);
