@@ -52,8 +52,9 @@ Report Reckoned(const std::function<ReadResult(const Warn&)>& read, const Report
 Report MakeReport(std::string_view bytes, const ReportSettings& settings) {
   return Reckoned(
       [&](const Warn& warn) {
-        return ReadTree(bytes, warn,
-                        ReadOptions{settings.limits, settings.threads, settings.min_piece});
+        return ReadTree(
+            bytes, warn,
+            ReadOptions{settings.limits, settings.threads, settings.min_piece, settings.cuts});
       },
       settings);
 }
@@ -61,8 +62,9 @@ Report MakeReport(std::string_view bytes, const ReportSettings& settings) {
 Report MakeReport(PieceSource& source, const ReportSettings& settings) {
   return Reckoned(
       [&](const Warn& warn) {
-        return ReadTree(source, warn,
-                        ReadOptions{settings.limits, settings.threads, settings.min_piece});
+        return ReadTree(
+            source, warn,
+            ReadOptions{settings.limits, settings.threads, settings.min_piece, settings.cuts});
       },
       settings);
 }

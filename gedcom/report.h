@@ -53,6 +53,8 @@ struct ReportSettings {
   // The least a thread reads of a tree in memory or a PieceSource; the
   // threads are `threads` (ReadOptions).
   std::uint64_t min_piece = ReadOptions{}.min_piece;
+  // Where not empty, where the file is cut (ReadOptions::cuts).
+  std::vector<std::uint64_t> cuts;
 };
 
 struct ReportSummary {

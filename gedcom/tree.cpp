@@ -358,7 +358,9 @@ struct Piece {
   std::vector<Link> links;
   std::vector<std::pair<std::size_t, std::string>> not_by_birth;  // person, family
   TagCounts odd_tags, misplaced;
-  bool ended = false;                // its last record is the trailer
+  // Whether its last record of a known tag is the trailer; none where it
+  // has none (a record of an unknown tag leaves it as it was).
+  std::optional<bool> ended;
   bool cut_short = false;            // its last line has no line end
   std::uint64_t line_ends = 0;       // lines passed, blank ones included
   std::uint64_t last_line = 0;       // the last line read (0: none)
@@ -423,8 +425,8 @@ class Builder {
   bool name_taken_ = false;
   bool charset_named_ = false;
   bool jump_warned_ = false;
-  bool ended_ = false;      // the last record read is the trailer
-  bool cut_short_ = false;  // the last line has no line end
+  std::optional<bool> ended_;  // the last record of a known tag is the trailer
+  bool cut_short_ = false;     // the last line has no line end
   std::uint64_t unread_first_ = 0, unread_lines_ = 0;
   std::string odd_;
   Line repaired_;
@@ -864,7 +866,8 @@ void Joiner::Add(Piece& piece) {
     first_end_ = piece.first_end;
   if (piece.last_line != 0)
     last_line_ = piece.last_line + base;
-  ended_ = piece.ended;
+  if (piece.ended)
+    ended_ = *piece.ended;
   cut_short_ = piece.cut_short;
   line_ends_ += piece.line_ends;
   pieces_ = true;
@@ -1105,33 +1108,43 @@ std::vector<std::uint64_t> FindCuts(PieceSource& source, std::uint64_t size, std
   std::vector<std::uint64_t> cuts;
   constexpr std::size_t kWindow = 1 << 16, kOverlap = 256;
   std::string window(kWindow, '\0');
+  // The window holds the bytes [at, at + got); it is read again only when a
+  // candidate's byte before it, or the bytes after it, are not in it.
+  std::uint64_t at = 0;
+  std::size_t got = 0;
+  bool have = false;
   for (std::size_t k = 1; k < pieces; ++k) {
-    const std::uint64_t target =
-        std::max<std::uint64_t>(size * k / pieces, cuts.empty() ? 1 : cuts.back() + 1);
     const std::uint64_t limit = size * (k + 1) / pieces;  // the next share's start
-    // window[0] is the byte before the first candidate.
-    for (std::uint64_t from = target - 1; from + 1 < limit;) {
-      const std::size_t got = source.ReadAt(from, window.data(), kWindow);
-      if (got < 2)
-        break;
+    // Candidates from the share's start, after the last cut.
+    std::uint64_t p =
+        std::max<std::uint64_t>(size * k / pieces, cuts.empty() ? 1 : cuts.back() + 1);
+    while (p < limit) {
+      if (!have || p - 1 < at || (got == kWindow && p + kOverlap >= at + got)) {
+        at = p - 1;
+        got = source.ReadAt(at, window.data(), kWindow);
+        have = true;
+      }
       const std::string_view w(window.data(), got);
-      std::optional<std::uint64_t> found;
-      for (std::size_t p = 1; p < got && from + p < limit; ++p) {
-        const char before = w[p - 1];
-        if (before != '\n' && !(before == '\r' && w[p] != '\n'))
+      // In a whole window, the last bytes wait for the next, where a
+      // record's first line after them can be seen whole.
+      const std::uint64_t checked = got == kWindow ? at + got - kOverlap : at + got;
+      bool found = false;
+      for (; p < limit && p < checked; ++p) {
+        const std::size_t i = static_cast<std::size_t>(p - at);
+        const char before = w[i - 1];
+        if (before != '\n' && !(before == '\r' && w[i] != '\n'))
           continue;
-        if (PlainRecordStart(w.substr(p))) {
-          found = from + p;
+        if (PlainRecordStart(w.substr(i))) {
+          found = true;
           break;
         }
       }
       if (found) {
-        cuts.push_back(*found);
+        cuts.push_back(p);
         break;
       }
       if (got < kWindow)
-        break;
-      from += kWindow - kOverlap;
+        break;  // the end of the file
     }
   }
   return cuts;
@@ -1254,7 +1267,11 @@ ReadResult ReadTree(PieceSource& source, const Warn& warn, const ReadOptions& op
         std::clamp<std::uint64_t>(most, 1, ReckonThreads(options.threads)));
   }
   std::vector<std::uint64_t> bounds{0};
-  if (pieces > 1) {
+  if (!options.cuts.empty() && detected.form == ByteForm::kBytes) {
+    for (const std::uint64_t cut : options.cuts)
+      if (cut > bounds.back() && cut < size)
+        bounds.push_back(cut);
+  } else if (pieces > 1) {
     for (const std::uint64_t cut : FindCuts(source, size, pieces))
       bounds.push_back(cut);
   }

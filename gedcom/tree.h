@@ -193,6 +193,11 @@ struct ReadOptions {
   // The least a thread reads: a smaller tree is read on fewer threads, one
   // under twice this.
   std::uint64_t min_piece = std::uint64_t{4} << 20;
+  // Where not empty, the file is cut at these offsets (rising, each the
+  // start of a line that plainly begins a record, as CutPoints gives them),
+  // a thread for each piece, in place of the cuts the threads call for: a
+  // test's way of putting a cut anywhere.
+  std::vector<std::uint64_t> cuts;
 };
 
 // Reads the tree on several threads: the file is cut at lines that plainly

@@ -64,9 +64,11 @@ std::string Dump(const Tree& t) {
 
 // `pieces` 0: the stream read on the calling thread; else the bytes read
 // on up to that many threads, in pieces however small.
-Reading Read(const std::string& bytes, unsigned pieces, LineReader::Limits limits = {}) {
+Reading Read(const std::string& bytes, unsigned pieces, LineReader::Limits limits = {},
+             const std::vector<std::uint64_t>& cuts = {}) {
   ReportSettings settings;
   settings.limits = limits;
+  settings.cuts = cuts;
   settings.threads = pieces == 0 ? 1 : pieces;
   settings.min_piece = 1;
   std::istringstream in(bytes);
@@ -85,16 +87,28 @@ Reading Read(const std::string& bytes, unsigned pieces, LineReader::Limits limit
   return r;
 }
 
+void ExpectSame(const Reading& many, const Reading& one, const std::string& what) {
+  EXPECT_EQ(many.warnings, one.warnings) << what;
+  EXPECT_EQ(many.tree, one.tree) << what;
+  EXPECT_EQ(many.csv, one.csv) << what;
+  EXPECT_EQ(many.copy, one.copy) << what;
+}
+
+std::vector<std::uint64_t> EveryCut(const std::string& bytes);
+
+// The reading on 2, 3, 5 and 8 threads, and with every record a piece of its
+// own, against the reading in one go; `single`: also with each possible cut
+// alone.
 void ExpectSameReadings(const std::string& bytes, const std::string& what,
-                        LineReader::Limits limits = {}) {
+                        LineReader::Limits limits = {}, bool single = false) {
   const Reading one = Read(bytes, 0, limits);
-  for (const unsigned pieces : {2u, 3u, 5u, 8u}) {
-    const Reading many = Read(bytes, pieces, limits);
-    EXPECT_EQ(many.warnings, one.warnings) << what << ", " << pieces << " pieces";
-    EXPECT_EQ(many.tree, one.tree) << what << ", " << pieces << " pieces";
-    EXPECT_EQ(many.csv, one.csv) << what << ", " << pieces << " pieces";
-    EXPECT_EQ(many.copy, one.copy) << what << ", " << pieces << " pieces";
-  }
+  for (const unsigned pieces : {2u, 3u, 5u, 8u})
+    ExpectSame(Read(bytes, pieces, limits), one, what + ", " + std::to_string(pieces) + " pieces");
+  const std::vector<std::uint64_t> cuts = EveryCut(bytes);
+  ExpectSame(Read(bytes, 8, limits, cuts), one, what + ", every record a piece");
+  if (single)
+    for (const std::uint64_t cut : cuts)
+      ExpectSame(Read(bytes, 2, limits, {cut}), one, what + ", cut at " + std::to_string(cut));
 }
 
 class Bytes final : public PieceSource {
@@ -113,6 +127,13 @@ class Bytes final : public PieceSource {
   std::string_view bytes_;
 };
 
+// The start of every line that plainly begins a record: the cuts of a
+// piece for every byte.
+std::vector<std::uint64_t> EveryCut(const std::string& bytes) {
+  Bytes source(bytes);
+  return CutPoints(source, std::max<std::size_t>(bytes.size(), 1));
+}
+
 TEST(ReadTreeInPieces, GivesWhatOneThreadGivesForTheRealTrees) {
   std::vector<std::filesystem::path> files;
   for (const char* dir : {ORVANE_GEDCOM_FIXTURES, ORVANE_GEDCOM_SAMPLES}) {
@@ -124,7 +145,14 @@ TEST(ReadTreeInPieces, GivesWhatOneThreadGivesForTheRealTrees) {
   ASSERT_FALSE(files.empty());
   for (const std::filesystem::path& file : files) {
     const std::string bytes = Slurp(file);
-    ExpectSameReadings(bytes, file.filename().string());
+    // Every record a piece, for the small ones.
+    if (bytes.size() < 20000) {
+      ExpectSameReadings(bytes, file.filename().string());
+    } else {
+      const Reading one = Read(bytes, 0);
+      for (const unsigned pieces : {2u, 3u, 5u, 8u})
+        ExpectSame(Read(bytes, pieces), one, file.filename().string());
+    }
   }
 }
 
@@ -196,13 +224,14 @@ TEST(ReadTreeInPieces, GivesWhatOneThreadGivesWhereverTheCutsFall) {
       {"no trailer", "", "\n"},
       {"a last line cut short", "1 DEAT\n2 DATE 1 JAN 18", "\n"},
       {"a malformed record at the end", "O @I9@ INDI\n1 BIRT\n2 DATE 1800\n", "\n"},
+      {"a record of an unknown tag after the trailer", "0 TRLR\n0 @U1@ ZZZZ\n1 NOTE x\n", "\n"},
       {"CRLF line ends", "0 TRLR\n", "\r\n"},
       {"CR line ends", "0 TRLR\n", "\r"},
   };
   for (const Case& c : cases) {
     for (std::size_t pad = 0; pad < 48; pad += 3) {
       const std::string text = WithLineEnds(Tree(pad, 3, c.ending), c.line_end);
-      ExpectSameReadings(text, std::string(c.what) + ", pad " + std::to_string(pad));
+      ExpectSameReadings(text, std::string(c.what) + ", pad " + std::to_string(pad), {}, pad == 0);
     }
   }
 }
