@@ -141,7 +141,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReadResult read = ReadTree(in, Keep(warnings), {5, 80});
   {
     std::string piece_warnings;
-    const ReadResult pieces = ReadTree(bytes, Keep(piece_warnings), ReadOptions{{5, 80}, 4, 1});
+    ReadOptions options;
+    options.limits = {5, 80};
+    options.threads = 4;
+    options.min_piece = 1;  // as many pieces as threads, however small
+    const ReadResult pieces = ReadTree(bytes, Keep(piece_warnings), options);
     FUZZ_CHECK(pieces.error == read.error, Escaped(bytes));
     FUZZ_CHECK(piece_warnings == warnings, Escaped(bytes));
     FUZZ_CHECK(!pieces.tree == !read.tree, Escaped(bytes));
