@@ -474,6 +474,14 @@ void Builder::Take(const Line& line) {
   // the file was cut in the middle of it, and its value may be cut too.
   if (line.end == LineEnd::kNone && !line.cut &&
       !(line.well_formed && line.level == 0 && line.tag == "TRLR")) {
+    // Said after the warning of a stretch passed over that this line ends,
+    // as where the file is cut into pieces before it.
+    Line header;
+    std::string odd;
+    if (!(line.well_formed && line.level > 0) &&
+        (line.well_formed || ReadLooseHeader(line.text, header, odd) ||
+         LooksLikeRecordStart(line.text)))
+      EndUnread();
     Say(line.number, WarningKind::kIncomplete,
         "the file ends in the middle of this line, without 0 TRLR: it may be incomplete");
     cut_short_ = true;  // said once

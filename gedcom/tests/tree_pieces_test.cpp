@@ -225,6 +225,8 @@ TEST(ReadTreeInPieces, GivesWhatOneThreadGivesWhereverTheCutsFall) {
       {"a last line cut short", "1 DEAT\n2 DATE 1 JAN 18", "\n"},
       {"a malformed record at the end", "O @I9@ INDI\n1 BIRT\n2 DATE 1800\n", "\n"},
       {"a record of an unknown tag after the trailer", "0 TRLR\n0 @U1@ ZZZZ\n1 NOTE x\n", "\n"},
+      {"a malformed record before a record line cut short", "O @I9@ INDI\n1 BIRT\n0 @I10@ INDI 1",
+       "\n"},
       {"CRLF line ends", "0 TRLR\n", "\r\n"},
       {"CR line ends", "0 TRLR\n", "\r"},
   };
