@@ -22,6 +22,20 @@
 namespace orvane::cli {
 namespace {
 
+// A file read with positioned reads, for the tree's reader to read on
+// several threads.
+class FilePieces final : public gedcom::PieceSource {
+ public:
+  explicit FilePieces(batch::PositionedSource& file) : file_(file) {}
+  std::uint64_t Size() const override { return file_.Size(); }
+  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    return file_.ReadAt(offset, buffer, size);
+  }
+
+ private:
+  batch::PositionedSource& file_;
+};
+
 constexpr std::string_view kUsage =
     "Usage: orvane-calc gedcom [--input FILE|-] [--output FILE|-]\n"
     "                          [--annotate OUT.ged] [--delimiter ,|tab|;] [FILE]\n"
@@ -179,7 +193,14 @@ int RunGedcom(std::span<const std::string_view> args, std::istream& in, std::ost
   settings.keep_rows = false;
   settings.csv_delimiter = o.delimiter;
   settings.csv = [&](std::string_view text) { report_target->Write(text); };
-  const gedcom::Report report = gedcom::MakeReport(*source, settings);
+  // A file that can be read at any offset is read on several threads.
+  batch::PositionedSource* const positioned =
+      file && source == &*file_stream ? file->Positioned() : nullptr;
+  std::optional<FilePieces> pieces;
+  if (positioned)
+    pieces.emplace(*positioned);
+  const gedcom::Report report =
+      pieces ? gedcom::MakeReport(*pieces, settings) : gedcom::MakeReport(*source, settings);
   check_read();
   if (source->bad()) {
     err << kProgramPrefix << input_name << ": "

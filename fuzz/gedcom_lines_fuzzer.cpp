@@ -11,7 +11,8 @@
 // loosely as can be (a reading that never merges two people), and each
 // person's id is the cross-reference of their record's first line; and the
 // annotated copy, with its added lines taken out again, is the input byte for
-// byte.
+// byte; and the bytes read in many pieces on several threads give the tree
+// and the warnings of the reading in one go.
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -90,6 +91,36 @@ std::map<std::uint64_t, std::string> RecordStarts(std::string_view bytes) {
   return starts;
 }
 
+// Keeps each warning as a line of text.
+Warn Keep(std::string& into) {
+  return [&into](const Warning& w) {
+    into += std::to_string(w.line) + " " + std::to_string(static_cast<int>(w.kind)) + " " +
+            w.message + "\n";
+  };
+}
+
+// A tree's people with their lines and events, and its families' links.
+std::string Records(const Tree& tree) {
+  std::string out = std::to_string(static_cast<int>(tree.charset)) + " " +
+                    std::to_string(tree.version7) + " " + std::to_string(tree.event_lines) + "\n";
+  for (const Person& p : tree.people) {
+    out += std::string(p.id) + " " + std::string(p.name) + " " + std::to_string(p.first_line) +
+           " " + std::to_string(p.last_line.number) + ":";
+    for (const Event& e : tree.EventsOf(p))
+      out += " " + std::string(e.tag()) + "@" + std::to_string(e.place().number) + "=" +
+             std::string(e.date()) + "/" + std::string(e.age());
+    out += "\n";
+  }
+  for (const Family& f : tree.families) {
+    out += std::string(f.id) + " " + (f.husband ? std::to_string(*f.husband) : "-") + " " +
+           (f.wife ? std::to_string(*f.wife) : "-");
+    for (const std::size_t c : f.children)
+      out += " " + std::to_string(c);
+    out += " " + std::to_string(f.events.size()) + "\n";
+  }
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -106,7 +137,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   std::istringstream in(bytes);
-  ReadResult read = ReadTree(in, [](const Warning&) {}, {5, 80});
+  std::string warnings;
+  ReadResult read = ReadTree(in, Keep(warnings), {5, 80});
+  {
+    std::string piece_warnings;
+    ReadOptions options;
+    options.limits = {5, 80};
+    options.threads = 4;
+    options.min_piece = 1;  // as many pieces as threads, however small
+    const ReadResult pieces = ReadTree(bytes, Keep(piece_warnings), options);
+    FUZZ_CHECK(pieces.error == read.error, Escaped(bytes));
+    FUZZ_CHECK(piece_warnings == warnings, Escaped(bytes));
+    FUZZ_CHECK(!pieces.tree == !read.tree, Escaped(bytes));
+    if (read.tree)
+      FUZZ_CHECK(Records(*pieces.tree) == Records(*read.tree), Escaped(bytes));
+  }
   if (!read.tree)
     return 0;
   if (read.tree->form == ByteForm::kBytes) {

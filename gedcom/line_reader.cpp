@@ -56,6 +56,12 @@ void SplitLine(std::string_view text, Line& line) {
 
 LineReader::LineReader(std::istream& in, Limits limits) : in_(in), limits_(limits) {}
 
+LineReader::LineReader(std::istream& in, Limits limits, Detected known)
+    : in_(in), limits_(limits), detected_(known), started_(true) {
+  if (known.form != ByteForm::kBytes)
+    utf16_ = Utf16Decoder(known.form == ByteForm::kUtf16Be);
+}
+
 bool LineReader::Fill() {
   if (at_end_)
     return false;
@@ -124,8 +130,9 @@ bool LineReader::Next(Line& line) {
     const void* cr = std::memchr(begin, '\r', static_cast<std::size_t>(lf - begin));
     const char* p = cr ? static_cast<const char*>(cr) : lf;
     if (p == end || (*p == '\r' && p + 1 == end && !at_end_)) {
-      // No whole line in the buffer yet.
-      if (!at_end_ && static_cast<std::size_t>(p - begin) < limits_.max_line) {
+      // No whole line in the buffer yet. One of just the limit is not cut:
+      // whether it is longer shows only with the next byte.
+      if (!at_end_ && static_cast<std::size_t>(p - begin) <= limits_.max_line) {
         Fill();
         continue;
       }
@@ -170,6 +177,15 @@ bool LineReader::Next(Line& line) {
     if (skipping_) {
       skipping_ = false;
       continue;
+    }
+    if (text.size() > limits_.max_line) {
+      // Too long, though whole in the buffer: cut as above, wherever the
+      // blocks happen to end.
+      SplitLine(text.substr(0, limits_.max_line), line);
+      line.number = number;
+      line.end = LineEnd::kNone;
+      line.cut = true;
+      return true;
     }
     SplitLine(text, line);
     if (!line.well_formed && line.text.find_first_not_of(" \t") == std::string_view::npos)

@@ -49,12 +49,17 @@ class LineReader {
 
   explicit LineReader(std::istream& in) : LineReader(in, Limits{}) {}
   LineReader(std::istream& in, Limits limits);
+  // A stretch of a file whose byte form is already known (a piece of a
+  // tree read on several threads): its first bytes are not looked at again.
+  LineReader(std::istream& in, Limits limits, Detected known);
 
   // The next line that holds more than blanks; false at the end of the file.
   // The views stay valid until the next call.
   bool Next(Line& line);
 
   ByteForm Form() const { return detected_.form; }
+  // The line ends passed so far, blank lines included.
+  std::uint64_t LineEnds() const { return next_number_ - 1; }
   bool Utf8Mark() const { return detected_.utf8_mark; }
 
  private:

@@ -2,6 +2,8 @@
 // Copyright (C) 2026 Orvane developers
 #include "gedcom/reckon.h"
 
+#include "gedcom/cores.h"
+
 #include <algorithm>
 #include <exception>
 #include <system_error>
@@ -610,7 +612,7 @@ std::vector<Annotation> ReckonTree(const Tree& tree,
 
 unsigned ReckonThreads(unsigned wanted) {
   if (wanted == 0)
-    wanted = std::thread::hardware_concurrency();
+    wanted = UsableCores();
   return std::clamp<unsigned>(wanted, 1, 8);
 }
 

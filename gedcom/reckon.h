@@ -82,10 +82,10 @@ std::vector<Annotation> ReckonTree(
     const std::function<void(std::string_view text)>& write);
 
 // The general form of both: `threads` threads at most (0: as many as the
-// machine has, up to 8; a thread that cannot be started leaves its share to
-// the calling thread). `row` is called on the thread that reckoned the row,
-// with a slot number below ReckonSlots(threads) that no other thread uses
-// meanwhile; `flush(slot)` on the calling thread, after the batch of that
+// process may run on, gedcom/cores.h, up to 8; a thread that cannot be
+// started leaves its share to the calling thread). `row` is called on the
+// thread that reckoned the row, with a slot number below ReckonSlots(threads)
+// that no other thread uses meanwhile; `flush(slot)` on the calling thread, after the batch of that
 // slot is done, for the slots in file order, so that what a slot was handed
 // since its last flush comes in file order. While a batch is reckoned, the
 // one before it is flushed. `progress(done, people)` on the calling thread

@@ -42,22 +42,49 @@ void AddInto(ReportSummary& to, ReportSummary& from) {
 
 }  // namespace
 
+namespace {
+
+// The report of a tree read by `read`.
+Report Reckoned(const std::function<ReadResult(const Warn&)>& read, const ReportSettings& settings);
+
+}  // namespace
+
 Report MakeReport(std::string_view bytes, const ReportSettings& settings) {
-  ViewBuffer buffer(bytes);
-  std::istream in(&buffer);
-  return MakeReport(in, settings);
+  return Reckoned(
+      [&](const Warn& warn) {
+        return ReadTree(
+            bytes, warn,
+            ReadOptions{settings.limits, settings.threads, settings.min_piece, settings.cuts});
+      },
+      settings);
+}
+
+Report MakeReport(PieceSource& source, const ReportSettings& settings) {
+  return Reckoned(
+      [&](const Warn& warn) {
+        return ReadTree(
+            source, warn,
+            ReadOptions{settings.limits, settings.threads, settings.min_piece, settings.cuts});
+      },
+      settings);
 }
 
 Report MakeReport(std::istream& in, const ReportSettings& settings) {
+  return Reckoned([&](const Warn& warn) { return ReadTree(in, warn, settings.limits); }, settings);
+}
+
+namespace {
+
+Report Reckoned(const std::function<ReadResult(const Warn&)>& read,
+                const ReportSettings& settings) {
   Report report;
   {
-    ReadResult read = ReadTree(
-        in, [&](const Warning& w) { report.warnings.push_back(w); }, settings.limits);
-    if (!read.tree) {
-      report.error = read.error;
+    ReadResult tree = read([&](const Warning& w) { report.warnings.push_back(w); });
+    if (!tree.tree) {
+      report.error = tree.error;
       return report;
     }
-    report.tree = std::move(*read.tree);
+    report.tree = std::move(*tree.tree);
   }
   ReportSummary& summary = report.summary;
   summary.people = report.tree.people.size();
@@ -100,6 +127,8 @@ Report MakeReport(std::istream& in, const ReportSettings& settings) {
   summary.births_estimated = report.annotations.size();
   return report;
 }
+
+}  // namespace
 
 std::string CsvHeader(char delimiter) {
   std::string header;

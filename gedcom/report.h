@@ -35,8 +35,8 @@
 namespace orvane::gedcom {
 
 struct ReportSettings {
-  // Threads for the reckoning: 0 as many as the machine has (up to 8), 1 the
-  // calling thread alone.
+  // Threads for the reckoning and the reading: 0 as many as the process may
+  // run on (up to 8), 1 the calling thread alone.
   unsigned threads = 0;
   // Keep every row in Report::rows. The command line, which writes the
   // rows as they come, does without.
@@ -50,6 +50,11 @@ struct ReportSettings {
   // all people.
   std::function<void(std::size_t done, std::size_t people)> progress;
   LineReader::Limits limits;
+  // The least a thread reads of a tree in memory or a PieceSource; the
+  // threads are `threads` (ReadOptions).
+  std::uint64_t min_piece = ReadOptions{}.min_piece;
+  // Where not empty, where the file is cut (ReadOptions::cuts).
+  std::vector<std::uint64_t> cuts;
 };
 
 struct ReportSummary {
@@ -90,8 +95,10 @@ struct Report {
 // Reads the tree in `bytes` (a whole GEDCOM file) and reckons it. The report
 // keeps what it needs: `bytes` may go once it is made.
 Report MakeReport(std::string_view bytes, const ReportSettings& settings = {});
-// The same from a stream, read a block at a time, so that the file need not
-// be in memory at all.
+// The same from a file read on several threads with positioned reads, so
+// that the file need not be in memory at all.
+Report MakeReport(PieceSource& source, const ReportSettings& settings = {});
+// The same from a stream, read a block at a time on the calling thread.
 Report MakeReport(std::istream& in, const ReportSettings& settings = {});
 
 // The CSV report: the header row, then a record for each row, fields quoted

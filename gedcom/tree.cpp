@@ -4,9 +4,17 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
 #include <map>
+#include <mutex>
+#include <streambuf>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
+
+#include "gedcom/reckon.h"
 
 namespace orvane::gedcom {
 namespace {
@@ -317,27 +325,64 @@ enum class Context {
   kCaptured,      // a value that CONC and CONT continue
 };
 
+// A family's link to a person, made once the whole file is read.
+struct Link {
+  std::string_view target;  // in the tree's text
+  std::uint64_t line;
+  enum class Kind : std::uint8_t { kHusband, kWife, kChild } kind;
+  std::size_t family;
+};
+
+// Counts of a tag passed over by its key: the line of the first, and how many.
+using TagCounts = std::map<std::string, std::pair<std::uint64_t, std::uint64_t>>;
+
+// What a stretch of the file (the whole of it, or a piece) gives: its
+// records, and what the whole file's reading needs to join it to the pieces
+// before it. Line numbers count from the piece's first line; indices of
+// people and families are the piece's own.
+struct Piece {
+  Tree tree;
+  bool charset_named = false;  // tree.charset was named by a CHAR line
+  std::vector<Warning> warnings;
+  // The warnings said only at a tag's first line in the file: the warning's
+  // place in `warnings`, its key, and whether it is a misplaced tag's.
+  struct First {
+    std::size_t warning;
+    std::string key;
+    bool misplaced;
+  };
+  std::vector<First> firsts;
+  // For each person, how many warnings came before their first line: a
+  // person whose id an earlier piece has is warned of there.
+  std::vector<std::uint32_t> person_warning_at;
+  std::vector<Link> links;
+  std::vector<std::pair<std::size_t, std::string>> not_by_birth;  // person, family
+  TagCounts odd_tags, misplaced;
+  // Whether its last record of a known tag is the trailer; none where it
+  // has none (a record of an unknown tag leaves it as it was).
+  std::optional<bool> ended;
+  bool cut_short = false;            // its last line has no line end
+  std::uint64_t line_ends = 0;       // lines passed, blank ones included
+  std::uint64_t last_line = 0;       // the last line read (0: none)
+  std::optional<LineEnd> first_end;  // the end of its first line that has one
+  TreeError error = TreeError::kNone;
+};
+
 class Builder {
  public:
   // `charset_fixed`: the bytes say UTF-8 whatever the CHAR line says.
-  Builder(const Warn& warn, bool charset_fixed) : warn_(warn), charset_fixed_(charset_fixed) {}
+  explicit Builder(bool charset_fixed) : charset_fixed_(charset_fixed) {}
 
   void Take(const Line& line);
-  // `last_line`: the number of the file's last line.
-  Tree Finish(std::uint64_t last_line);
+  // What was read. `last`: the piece ends the file; any other ends before a
+  // line that begins a record.
+  Piece Finish(bool last);
 
  private:
   void TakeLine(const Line& line);
   // The end of a stretch of lines passed over after a record's first line
   // that could not be read.
   void EndUnread();
-
-  struct Link {
-    std::string_view target;  // in the tree's text
-    std::uint64_t line;
-    enum class Kind : std::uint8_t { kHusband, kWife, kChild } kind;
-    std::size_t family;
-  };
   // Keeps a value, which CONC and CONT lines below may continue; `set`
   // gives it to its record each time it grows.
   void Capture(std::function<void(std::string_view)> set, std::string_view value, int level) {
@@ -365,12 +410,12 @@ class Builder {
     }
   }
   void Say(std::uint64_t line, WarningKind kind, std::string message) {
-    warn_(Warning{line, kind, std::move(message)});
+    piece_.warnings.push_back(Warning{line, kind, std::move(message)});
   }
 
-  const Warn& warn_;
   bool charset_fixed_;
-  Tree tree_;
+  Piece piece_;
+  Tree& tree_ = piece_.tree;
   std::vector<Context> contexts_;  // by level
   Record record_ = Record::kNone;
   std::function<void(std::string_view)> capture_;
@@ -380,24 +425,25 @@ class Builder {
   bool name_taken_ = false;
   bool charset_named_ = false;
   bool jump_warned_ = false;
-  bool ended_ = false;      // the last record read is the trailer
-  bool cut_short_ = false;  // the last line has no line end
+  std::optional<bool> ended_;  // the last record of a known tag is the trailer
+  bool cut_short_ = false;     // the last line has no line end
   std::uint64_t unread_first_ = 0, unread_lines_ = 0;
   std::string odd_;
   Line repaired_;
   char spouse_ = 0;  // 'H' or 'W' under a family event
-  PersonIndex person_index_{tree_.people};
-  std::vector<Link> links_;
+  std::vector<Link>& links_ = piece_.links;
   std::string famc_;  // the family of the FAMC line being read
-  std::vector<std::pair<std::size_t, std::string>> not_by_birth_;             // person, family
-  std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> odd_tags_;   // first line, count
-  std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> misplaced_;  // the same
+  std::vector<std::pair<std::size_t, std::string>>& not_by_birth_ = piece_.not_by_birth;
+  TagCounts& odd_tags_ = piece_.odd_tags;    // first line, count
+  TagCounts& misplaced_ = piece_.misplaced;  // the same
 };
 
 void Builder::Misplaced(const Line& line, std::string_view under, std::string_view belongs) {
   const std::string key = std::string(line.tag) + " under " + std::string(under);
   auto [it, inserted] = misplaced_.try_emplace(key, line.number, 0);
   ++it->second.second;
+  if (inserted)
+    piece_.firsts.push_back({piece_.warnings.size(), key, true});
   if (inserted)
     Say(line.number, WarningKind::kMisplacedTag,
         key + ": it belongs to a " + std::string(belongs) + " record; passed over");
@@ -406,6 +452,8 @@ void Builder::Misplaced(const Line& line, std::string_view under, std::string_vi
 void Builder::CheckTag(const Line& line) {
   auto [it, inserted] = odd_tags_.try_emplace(std::string(line.tag), line.number, 0);
   ++it->second.second;
+  if (inserted)
+    piece_.firsts.push_back({piece_.warnings.size(), it->first, false});
   if (inserted)
     Say(line.number, line.tag.starts_with("_") ? WarningKind::kUserTag : WarningKind::kUnknownTag,
         std::string(line.tag.starts_with("_") ? "user tag " : "unknown tag ") +
@@ -426,6 +474,14 @@ void Builder::Take(const Line& line) {
   // the file was cut in the middle of it, and its value may be cut too.
   if (line.end == LineEnd::kNone && !line.cut &&
       !(line.well_formed && line.level == 0 && line.tag == "TRLR")) {
+    // Said after the warning of a stretch passed over that this line ends,
+    // as where the file is cut into pieces before it.
+    Line header;
+    std::string odd;
+    if (!(line.well_formed && line.level > 0) &&
+        (line.well_formed || ReadLooseHeader(line.text, header, odd) ||
+         LooksLikeRecordStart(line.text)))
+      EndUnread();
     Say(line.number, WarningKind::kIncomplete,
         "the file ends in the middle of this line, without 0 TRLR: it may be incomplete");
     cut_short_ = true;  // said once
@@ -555,9 +611,8 @@ void Builder::TakeLine(const Line& line) {
       p.first_event = tree_.events.size();
       p.last_line = LinePlace{line.number, line.end};
       p.first_line = line.number;
-      if (!p.id.empty() && !person_index_.Add(p.id, tree_.people.size()))
-        Say(line.number, WarningKind::kDuplicatePerson,
-            "person @" + std::string(p.id) + "@ is in the file twice; the first is used");
+      // Whether the id is taken is known once the pieces are joined.
+      piece_.person_warning_at.push_back(static_cast<std::uint32_t>(piece_.warnings.size()));
       tree_.people.push_back(p);
     } else if (line.tag == "FAM") {
       record_ = Record::kFamily;
@@ -587,6 +642,7 @@ void Builder::TakeLine(const Line& line) {
         if (!charset_fixed_ && !charset_named_)
           tree_.charset = name.charset;
         charset_named_ = true;
+        piece_.charset_named = true;
       } else if (line.tag == "GEDC") {
         context = Context::kHeadGedc;
       }
@@ -688,10 +744,200 @@ void Builder::TakeLine(const Line& line) {
   contexts_.push_back(context);
 }
 
-Tree Builder::Finish(std::uint64_t last_line) {
+Piece Builder::Finish(bool last) {
   EndUnread();
-  for (const Link& link : links_) {
-    const std::optional<std::size_t> found = person_index_.Find(link.target);
+  // A piece ends before a record's first line, which ends its last person.
+  if (!last && record_ == Record::kPerson && !tree_.people.empty())
+    DropDatelessEvent();
+  piece_.ended = ended_;
+  piece_.cut_short = cut_short_;
+  return std::move(piece_);
+}
+
+// The pieces' trees joined in the order of the file, into the tree and the
+// warnings that reading the whole file at once gives.
+class Joiner {
+ public:
+  Joiner() = default;
+  Joiner(const Joiner&) = delete;
+  Joiner& operator=(const Joiner&) = delete;
+
+  // The next piece in the order of the file; its records are moved out.
+  void Add(Piece& piece);
+  // The tree, once every piece is added; the warnings go to `warn`, in order.
+  Tree Finish(const Warn& warn, unsigned threads);
+
+ private:
+  void Say(std::uint64_t line, WarningKind kind, std::string message) {
+    warnings_.push_back(Warning{line, kind, std::move(message)});
+  }
+
+  Tree tree_;
+  PersonIndex person_index_{tree_.people};
+  std::vector<Warning> warnings_;
+  std::vector<Link> links_;
+  std::vector<std::pair<std::size_t, std::string>> not_by_birth_;
+  TagCounts odd_tags_, misplaced_;
+  bool charset_named_ = false;
+  bool pieces_ = false;  // any piece added
+  bool ended_ = false, cut_short_ = false;
+  std::uint64_t line_ends_ = 0;  // of the pieces added
+  std::uint64_t last_line_ = 0;
+  std::optional<LineEnd> first_end_;
+};
+
+void Joiner::Add(Piece& piece) {
+  const std::uint64_t base = line_ends_;
+  const std::size_t people_base = tree_.people.size();
+  const std::size_t events_base = tree_.events.size();
+  const std::size_t family_base = tree_.families.size();
+  Tree& from = piece.tree;
+  if (people_base == 0 && events_base == 0 && family_base == 0) {
+    // The first piece with records: its own, moved whole.
+    tree_.people = std::move(from.people);
+    tree_.events = std::move(from.events);
+    tree_.families = std::move(from.families);
+    if (base != 0) {
+      for (Person& p : tree_.people) {
+        p.first_line += base;
+        p.last_line.number += base;
+      }
+      for (Event& e : tree_.events)
+        e.MoveDown(base);
+    }
+  } else {
+    // Moved a block at a time, so that what is freed is taken again.
+    while (!from.people.empty()) {
+      Person p = from.people.front();
+      p.first_line += base;
+      p.last_line.number += base;
+      p.first_event += events_base;
+      tree_.people.push_back(p);
+      from.people.pop_front();
+    }
+    while (!from.events.empty()) {
+      tree_.events.push_back(from.events.front());
+      tree_.events.back().MoveDown(base);
+      from.events.pop_front();
+    }
+    while (!from.families.empty()) {
+      tree_.families.push_back(std::move(from.families.front()));
+      from.families.pop_front();
+    }
+  }
+  tree_.text.Adopt(std::move(from.text));
+  if (!charset_named_ && piece.charset_named) {
+    tree_.charset = from.charset;
+    charset_named_ = true;
+  }
+  tree_.version7 = tree_.version7 || from.version7;
+  tree_.event_lines += from.event_lines;
+
+  // The warnings, with those that only the whole file shows: a person whose
+  // id an earlier piece has, and no second warning for a tag's first line.
+  std::size_t person = 0, first = 0;
+  const std::size_t people = tree_.people.size() - people_base;
+  for (std::size_t w = 0;; ++w) {
+    for (; person < people && piece.person_warning_at[person] == w; ++person) {
+      const Person& p = tree_.people[people_base + person];
+      if (!p.id.empty() && !person_index_.Add(p.id, people_base + person))
+        Say(p.first_line, WarningKind::kDuplicatePerson,
+            "person @" + std::string(p.id) + "@ is in the file twice; the first is used");
+    }
+    if (w == piece.warnings.size())
+      break;
+    Warning& warning = piece.warnings[w];
+    warning.line += base;
+    if (first < piece.firsts.size() && piece.firsts[first].warning == w) {
+      const Piece::First& f = piece.firsts[first++];
+      if ((f.misplaced ? misplaced_ : odd_tags_).contains(f.key))
+        continue;  // said at an earlier piece's line
+    }
+    warnings_.push_back(std::move(warning));
+  }
+  for (const auto& [key, seen] : piece.odd_tags) {
+    auto [it, inserted] = odd_tags_.try_emplace(key, seen.first + base, 0);
+    it->second.second += seen.second;
+  }
+  for (const auto& [key, seen] : piece.misplaced) {
+    auto [it, inserted] = misplaced_.try_emplace(key, seen.first + base, 0);
+    it->second.second += seen.second;
+  }
+  for (Link link : piece.links) {
+    link.line += base;
+    link.family += family_base;
+    links_.push_back(link);
+  }
+  for (auto& [p, family] : piece.not_by_birth)
+    not_by_birth_.emplace_back(p + people_base, std::move(family));
+  if (!first_end_)
+    first_end_ = piece.first_end;
+  if (piece.last_line != 0)
+    last_line_ = piece.last_line + base;
+  if (piece.ended)
+    ended_ = *piece.ended;
+  cut_short_ = piece.cut_short;
+  line_ends_ += piece.line_ends;
+  pieces_ = true;
+  piece = Piece{};
+}
+
+// Runs work(0) to work(count - 1), each on a thread of its own but the
+// first, which runs on the calling thread with any that no thread could be
+// started for, in rising order. Whatever a piece of work throws is thrown
+// here, once all have ended (the first of them by order).
+void RunEach(std::size_t count, const std::function<void(std::size_t)>& work) {
+  std::vector<std::exception_ptr> failed(count);
+  const auto run = [&](std::size_t i) {
+    try {
+      work(i);
+    } catch (...) {
+      failed[i] = std::current_exception();
+    }
+  };
+  std::vector<char> here(count, 1);
+  std::vector<std::thread> helpers;
+  bool threads = true;
+  try {
+    helpers.reserve(count);
+  } catch (const std::bad_alloc&) {
+    threads = false;  // all of it here
+  }
+  for (std::size_t i = 1; i < count && threads; ++i) {
+    try {
+      helpers.emplace_back(run, i);
+      here[i] = 0;
+    } catch (const std::system_error&) {
+      // No thread: here, in its turn.
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i)
+    if (here[i])
+      run(i);
+  for (std::thread& h : helpers)
+    h.join();
+  for (const std::exception_ptr& e : failed)
+    if (e)
+      std::rethrow_exception(e);
+}
+
+Tree Joiner::Finish(const Warn& warn, unsigned threads) {
+  // The people linked to, looked up a share of the links on each thread
+  // (the index + 1; 0 for none), then given to their families in order.
+  const std::size_t links = links_.size();
+  const std::size_t link_shares = links < 65536 ? 1 : ReckonThreads(threads);
+  std::vector<std::uint32_t> linked(links);
+  RunEach(link_shares, [&](std::size_t s) {
+    for (std::size_t i = links * s / link_shares; i < links * (s + 1) / link_shares; ++i) {
+      const std::optional<std::size_t> at = person_index_.Find(links_[i].target);
+      linked[i] = at ? static_cast<std::uint32_t>(*at + 1) : 0;
+    }
+  });
+  for (std::size_t i = 0; i < links; ++i) {
+    const Link& link = links_[i];
+    const std::optional<std::size_t> found =
+        linked[i] == 0 ? std::nullopt : std::optional<std::size_t>(linked[i] - 1);
     if (!found) {
       Say(link.line, WarningKind::kNoSuchPerson,
           "no person @" + std::string(link.target) + "@ in the file, passed over");
@@ -731,14 +977,185 @@ Tree Builder::Finish(std::uint64_t last_line) {
       Say(seen.first, WarningKind::kTagCount,
           (tag.starts_with("_") ? "user tag " : "unknown tag ") + tag + " passed over on " +
               std::to_string(seen.second) + " lines in all, the first here");
-  for (Person& p : tree_.people) {
-    const std::string clean = CleanName(ToUtf8(p.name, tree_.charset));
-    if (clean != p.name)
-      p.name = tree_.text.Add(clean);
-  }
+  // The names as UTF-8 without the surname's slashes, a share of the people
+  // on each thread, each share's new text in a store of its own.
+  const std::size_t people = tree_.people.size();
+  const std::size_t shares = people < 65536 ? 1 : ReckonThreads(threads);
+  std::vector<TextStore> cleaned(shares);
+  RunEach(shares, [&](std::size_t s) {
+    for (std::size_t i = people * s / shares; i < people * (s + 1) / shares; ++i) {
+      Person& p = tree_.people[i];
+      const std::string clean = CleanName(ToUtf8(p.name, tree_.charset));
+      if (clean != p.name)
+        p.name = cleaned[s].Add(clean);
+    }
+  });
+  for (TextStore& store : cleaned)
+    tree_.text.Adopt(std::move(store));
   if (!ended_ && !cut_short_)
-    Say(last_line, WarningKind::kIncomplete, "the file ends without 0 TRLR: it may be incomplete");
+    Say(last_line_, WarningKind::kIncomplete, "the file ends without 0 TRLR: it may be incomplete");
+  for (const Warning& w : warnings_)
+    warn(w);
+  tree_.first_line_end = first_end_.value_or(LineEnd::kLf);
   return std::move(tree_);
+}
+
+// Reads a piece of a file from `reader`. The first piece must begin with
+// the header; `charset_fixed` is then found from its bytes.
+Piece ReadPiece(LineReader& reader, bool first, bool last, bool charset_fixed) {
+  Line line;
+  if (first) {
+    if (!reader.Next(line) || !line.well_formed || line.level != 0 || line.tag != "HEAD") {
+      Piece none;
+      none.error = TreeError::kNotGedcom;
+      return none;
+    }
+    charset_fixed = reader.Form() != ByteForm::kBytes || reader.Utf8Mark();
+  }
+  Builder builder(charset_fixed);
+  std::optional<LineEnd> first_end;
+  std::uint64_t last_line = 0;
+  for (bool more = first; more || reader.Next(line); more = false) {
+    if (!first_end && line.end != LineEnd::kNone)
+      first_end = line.end;
+    last_line = line.number;
+    builder.Take(line);
+  }
+  Piece piece = builder.Finish(last);
+  piece.first_end = first_end;
+  piece.last_line = last_line;
+  piece.line_ends = reader.LineEnds();
+  return piece;
+}
+
+// A stretch [begin, end) of a PieceSource as a stream's buffer. What the
+// source throws ends the stream and is kept.
+class RangeBuffer final : public std::streambuf {
+ public:
+  RangeBuffer(PieceSource& source, std::uint64_t begin, std::uint64_t end)
+      : source_(source), offset_(begin), end_(end) {}
+  const std::exception_ptr& Failure() const { return failure_; }
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr())
+      return traits_type::to_int_type(*gptr());
+    if (failure_ || offset_ >= end_)
+      return traits_type::eof();
+    std::size_t got = 0;
+    try {
+      got = source_.ReadAt(
+          offset_, buffer_,
+          static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer_, end_ - offset_)));
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+    offset_ = got == 0 ? end_ : offset_ + got;
+    setg(buffer_, buffer_, buffer_ + got);
+    return got == 0 ? traits_type::eof() : traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  PieceSource& source_;
+  std::uint64_t offset_, end_;
+  std::exception_ptr failure_;
+  char buffer_[1 << 16];
+};
+
+// Bytes in memory as a PieceSource.
+class MemorySource final : public PieceSource {
+ public:
+  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+  std::uint64_t Size() const override { return bytes_.size(); }
+  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    if (offset >= bytes_.size())
+      return 0;
+    const std::size_t n =
+        std::min<std::size_t>(size, bytes_.size() - static_cast<std::size_t>(offset));
+    std::memcpy(buffer, bytes_.data() + offset, n);
+    return n;
+  }
+
+ private:
+  std::string_view bytes_;
+};
+
+// Whether `text`, from the start of a line, begins a record plainly:
+// "0 TAG" or "0 @X@ TAG", one blank between the parts, the tag of letters,
+// digits and underscores followed by a blank or the line's end, all within
+// `text`. Such a line is read the same whatever came before it, so the file
+// can be cut there.
+bool PlainRecordStart(std::string_view text) {
+  if (!text.starts_with("0 "))
+    return false;
+  std::size_t i = 2;
+  if (i < text.size() && text[i] == '@') {
+    std::size_t close = i + 1;
+    while (close < text.size() && text[close] != '@' && !Blank(text[close]) &&
+           text[close] != '\r' && text[close] != '\n')
+      ++close;
+    if (close >= text.size() || text[close] != '@' || close == i + 1)
+      return false;
+    i = close + 1;
+    if (i >= text.size() || text[i] != ' ')
+      return false;
+    ++i;
+  }
+  const std::size_t tag = i;
+  while (i < text.size() &&
+         ((text[i] >= 'A' && text[i] <= 'Z') || (text[i] >= 'a' && text[i] <= 'z') ||
+          (text[i] >= '0' && text[i] <= '9') || text[i] == '_'))
+    ++i;
+  return i > tag && i < text.size() && (text[i] == ' ' || text[i] == '\r' || text[i] == '\n');
+}
+
+// Where the file may be cut, at about `pieces` even stretches: offsets of
+// lines that begin a record plainly, each the first after its share's
+// start, rising; none where a share has no such line.
+std::vector<std::uint64_t> FindCuts(PieceSource& source, std::uint64_t size, std::size_t pieces) {
+  std::vector<std::uint64_t> cuts;
+  constexpr std::size_t kWindow = 1 << 16, kOverlap = 256;
+  std::string window(kWindow, '\0');
+  // The window holds the bytes [at, at + got); it is read again only when a
+  // candidate's byte before it, or the bytes after it, are not in it.
+  std::uint64_t at = 0;
+  std::size_t got = 0;
+  bool have = false;
+  for (std::size_t k = 1; k < pieces; ++k) {
+    const std::uint64_t limit = size * (k + 1) / pieces;  // the next share's start
+    // Candidates from the share's start, after the last cut.
+    std::uint64_t p =
+        std::max<std::uint64_t>(size * k / pieces, cuts.empty() ? 1 : cuts.back() + 1);
+    while (p < limit) {
+      if (!have || p - 1 < at || (got == kWindow && p + kOverlap >= at + got)) {
+        at = p - 1;
+        got = source.ReadAt(at, window.data(), kWindow);
+        have = true;
+      }
+      const std::string_view w(window.data(), got);
+      // In a whole window, the last bytes wait for the next, where a
+      // record's first line after them can be seen whole.
+      const std::uint64_t checked = got == kWindow ? at + got - kOverlap : at + got;
+      bool found = false;
+      for (; p < limit && p < checked; ++p) {
+        const std::size_t i = static_cast<std::size_t>(p - at);
+        const char before = w[i - 1];
+        if (before != '\n' && !(before == '\r' && w[i] != '\n'))
+          continue;
+        if (PlainRecordStart(w.substr(i))) {
+          found = true;
+          break;
+        }
+      }
+      if (found) {
+        cuts.push_back(p);
+        break;
+      }
+      if (got < kWindow)
+        break;  // the end of the file
+    }
+  }
+  return cuts;
 }
 
 }  // namespace
@@ -762,6 +1179,19 @@ std::string_view TextStore::Add(std::string_view text) {
   char* at = Room(text.size());
   std::copy(text.begin(), text.end(), at);
   return {at, text.size()};
+}
+
+void TextStore::Adopt(TextStore&& other) {
+  if (other.blocks_.empty())
+    return;
+  blocks_.reserve(blocks_.size() + other.blocks_.size());
+  for (std::unique_ptr<char[]>& block : other.blocks_)
+    blocks_.push_back(std::move(block));
+  // New text goes into the room left in the last block taken.
+  block_size_ = other.block_size_;
+  used_ = other.used_;
+  next_block_ = std::max(next_block_, other.next_block_);
+  other = TextStore{};
 }
 
 std::string_view TextStore::Extend(std::string_view value, std::string_view more) {
@@ -815,36 +1245,131 @@ ReadResult ReadTree(std::istream& in, const Warn& warn) {
 
 ReadResult ReadTree(std::istream& in, const Warn& warn, LineReader::Limits limits) {
   LineReader reader(in, limits);
-  Line line;
+  Piece piece = ReadPiece(reader, true, true, false);
   ReadResult result;
-  if (!reader.Next(line) || !line.well_formed || line.level != 0 || line.tag != "HEAD") {
-    result.error = in.bad() ? TreeError::kUnreadable : TreeError::kNotGedcom;
-    return result;
-  }
-  // The byte form is known once the first line is read.
-  Builder builder(warn, reader.Form() != ByteForm::kBytes || reader.Utf8Mark());
-  builder.Take(line);
-  bool first_end_known = false;
-  LineEnd first_end = line.end;
-  first_end_known = line.end != LineEnd::kNone;
-  std::uint64_t last = line.number;
-  while (reader.Next(line)) {
-    if (!first_end_known && line.end != LineEnd::kNone) {
-      first_end = line.end;
-      first_end_known = true;
-    }
-    last = line.number;
-    builder.Take(line);
-  }
   if (in.bad()) {
     result.error = TreeError::kUnreadable;
     return result;
   }
-  Tree tree = builder.Finish(last);
+  if (piece.error != TreeError::kNone) {
+    result.error = piece.error;
+    return result;
+  }
+  Joiner joiner;
+  joiner.Add(piece);
+  Tree tree = joiner.Finish(warn, 1);
   tree.form = reader.Form();
-  tree.first_line_end = first_end_known ? first_end : LineEnd::kLf;
   result.tree = std::move(tree);
   return result;
+}
+
+ReadResult ReadTree(PieceSource& source, const Warn& warn, const ReadOptions& options) {
+  const std::uint64_t size = source.Size();
+  char head[4];
+  const Detected detected =
+      DetectByteForm(std::string_view(head, source.ReadAt(0, head, sizeof head)));
+  std::size_t pieces = 1;
+  if (detected.form == ByteForm::kBytes) {
+    const std::uint64_t most = size / std::max<std::uint64_t>(options.min_piece, 1);
+    pieces = static_cast<std::size_t>(
+        std::clamp<std::uint64_t>(most, 1, ReckonThreads(options.threads)));
+  }
+  std::vector<std::uint64_t> bounds{0};
+  if (!options.cuts.empty() && detected.form == ByteForm::kBytes) {
+    for (const std::uint64_t cut : options.cuts)
+      if (cut > bounds.back() && cut < size)
+        bounds.push_back(cut);
+  } else if (pieces > 1) {
+    for (const std::uint64_t cut : FindCuts(source, size, pieces))
+      bounds.push_back(cut);
+  }
+  bounds.push_back(size);
+  pieces = bounds.size() - 1;
+  const bool charset_fixed = detected.utf8_mark;  // UTF-16 is read in one piece
+
+  // Each piece is read on its own thread and joined by that thread as soon
+  // as the pieces before it are: the thread that took the memory of its
+  // records frees it, and takes it again for the joined tree.
+  Joiner joiner;
+  std::mutex mutex;
+  std::condition_variable turn;
+  std::size_t next = 0;  // the piece whose turn it is to be joined
+  bool failed = false;   // a piece could not be read or joined
+  TreeError error = TreeError::kNone;
+  bool bad = false;
+  ByteForm form = ByteForm::kBytes;
+  RunEach(pieces, [&](std::size_t k) {
+    std::optional<Piece> piece;
+    std::exception_ptr failure;
+    try {
+      RangeBuffer buffer(source, bounds[k], bounds[k + 1]);
+      std::istream in(&buffer);
+      std::optional<LineReader> reader;
+      if (k == 0)
+        reader.emplace(in, options.limits);
+      else
+        reader.emplace(in, options.limits, Detected{});
+      piece = ReadPiece(*reader, k == 0, k + 1 == pieces, charset_fixed);
+      if (buffer.Failure())
+        failure = buffer.Failure();
+      if (k == 0)
+        form = reader->Form();
+      if (in.bad()) {
+        std::lock_guard lock(mutex);
+        bad = true;
+      }
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    std::unique_lock lock(mutex);
+    turn.wait(lock, [&] { return next == k; });
+    const auto pass = [&] {
+      ++next;
+      turn.notify_all();
+    };
+    if (failure || !piece)
+      failed = true;
+    if (piece && piece->error != TreeError::kNone) {
+      error = piece->error;
+      failed = true;
+    }
+    if (!failed) {
+      lock.unlock();  // only the piece whose turn it is joins
+      try {
+        joiner.Add(*piece);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      lock.lock();
+      failed = failed || failure;
+    }
+    pass();
+    lock.unlock();
+    if (failure)
+      std::rethrow_exception(failure);
+  });
+  ReadResult result;
+  if (bad) {
+    result.error = TreeError::kUnreadable;
+    return result;
+  }
+  if (error != TreeError::kNone) {
+    result.error = error;
+    return result;
+  }
+  Tree tree = joiner.Finish(warn, options.threads);
+  tree.form = form;
+  result.tree = std::move(tree);
+  return result;
+}
+
+std::vector<std::uint64_t> CutPoints(PieceSource& source, std::size_t pieces) {
+  return FindCuts(source, source.Size(), pieces);
+}
+
+ReadResult ReadTree(std::string_view bytes, const Warn& warn, const ReadOptions& options) {
+  MemorySource source(bytes);
+  return ReadTree(source, warn, options);
 }
 
 }  // namespace orvane::gedcom

@@ -55,6 +55,8 @@ class TextStore {
   std::string_view Add(std::string_view text);
   // `value` (the last text added, or any other) with `more` after it.
   std::string_view Extend(std::string_view value, std::string_view more);
+  // Takes over the blocks of `other`: views into them stay valid.
+  void Adopt(TextStore&& other);
 
  private:
   static constexpr std::size_t kBlock = std::size_t{4} << 20;
@@ -74,7 +76,8 @@ class Event {
   std::string_view tag() const;
   std::string_view date() const { return {date_, date_size_}; }
   std::string_view age() const { return {age_, age_size_}; }
-  LinePlace place() const { return {line_, end_}; }      // of the event's own line
+  LinePlace place() const { return {line_, end_}; }  // of the event's own line
+  void MoveDown(std::uint64_t lines) { line_ += static_cast<std::uint32_t>(lines); }
   bool has_date_line() const { return has_date_line_; }  // a DATE line, empty or not
 
   void set_date(std::string_view v) {
@@ -166,8 +169,51 @@ struct ReadResult {
   TreeError error = TreeError::kNone;  // why there is no tree
 };
 
+// Reads the tree a block at a time on the calling thread: `in` need not be
+// a file that can be read again (standard input from a pipe). `warn` is
+// called on the calling thread, in the order of the file.
 ReadResult ReadTree(std::istream& in, const Warn& warn);
 ReadResult ReadTree(std::istream& in, const Warn& warn, LineReader::Limits limits);
+
+// Bytes that several threads can read at once, each from an offset of its
+// own (a file in memory, or one read with positioned reads).
+class PieceSource {
+ public:
+  virtual ~PieceSource() = default;
+  virtual std::uint64_t Size() const = 0;
+  // Up to `size` bytes from `offset`, fewer only at the end. What it throws
+  // is thrown again on the thread that called ReadTree.
+  virtual std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) = 0;
+};
+
+struct ReadOptions {
+  LineReader::Limits limits;
+  // Threads for the reading: 0 as many as the process may run on (up to 8).
+  unsigned threads = 0;
+  // The least a thread reads: a smaller tree is read on fewer threads, one
+  // under twice this.
+  std::uint64_t min_piece = std::uint64_t{4} << 20;
+  // Where not empty, the file is cut at these offsets (rising, each the
+  // start of a line that plainly begins a record, as CutPoints gives them),
+  // a thread for each piece, in place of the cuts the threads call for: a
+  // test's way of putting a cut anywhere.
+  std::vector<std::uint64_t> cuts;
+};
+
+// Reads the tree on several threads: the file is cut at lines that plainly
+// begin a record ("0 @I7@ INDI") into a piece for each thread, the pieces
+// are read at once, and their trees joined in the order of the file, so
+// that the tree and the warnings (their lines and their order) are those of
+// the reading above. UTF-16 is read on one thread. A thread that cannot be
+// started leaves its piece to the calling thread; running out of memory
+// throws std::bad_alloc on the calling thread.
+ReadResult ReadTree(PieceSource& source, const Warn& warn, const ReadOptions& options);
+ReadResult ReadTree(std::string_view bytes, const Warn& warn, const ReadOptions& options);
+
+// Where ReadTree cuts `source` for `pieces` threads: the offsets of the
+// first lines of the pieces after the first, rising. A share of the file
+// with no line that plainly begins a record gives no cut.
+std::vector<std::uint64_t> CutPoints(PieceSource& source, std::size_t pieces);
 
 // "Veit /Bach/" -> "Veit Bach": the slashes around the surname taken out,
 // blanks collapsed; any other slash stays ("http://x").

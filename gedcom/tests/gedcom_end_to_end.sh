@@ -125,6 +125,36 @@ check "stray argument: status" 2 "$(run tree.ged)"
 check "help: status" 0 "$(run --help)"
 grep -q "birth_estimated" "$work/out" || fail "help: the columns are not described"
 
+# A tree of about 20 MB, which a file gives to several threads to read and a
+# pipe to one: the same report, copy and warnings, whatever lies where the
+# file is cut (malformed and repaired record lines, a person twice, user
+# tags, links to nobody, no trailer).
+awk 'BEGIN { print "0 HEAD"; print "1 CHAR UTF-8"
+  for (i = 1; i <= 120000; i++) {
+    print "0 @I" i "@ INDI"; print "1 NAME Person" i " /Name/"
+    print "1 BIRT"; print "2 DATE " (i % 28 + 1) " MAR 1820"
+    print "1 NOTE A note of the register"; print "2 CONC , continued"; print "2 CONT and a second line"
+    if (i % 997 == 0) { print "O @X" i "@ INDI"; print "1 BIRT"; print "2 DATE 1700" }
+    if (i % 1009 == 0) { print "0 @I" i - 5 "@INDI"; print "1 DEAT"; print "2 DATE 1790" }
+    if (i % 1013 == 0) print "1 _UID " i
+    print "1 BURI"; print "2 DATE 1905"; print "2 AGE " (i % 90) "y"
+  }
+  for (f = 1; f <= 40000; f++) {
+    print "0 @F" f "@ FAM"; print "1 HUSB @I" 3 * f - 2 "@"; print "1 WIFE @I" 3 * f - 1 "@"
+    print "1 CHIL @I" (f % 500 == 0 ? 999999 : 3 * f) "@"; print "1 MARR"; print "2 DATE 1845"
+  }
+}' >"$work/big.ged"
+check "big tree from a file: status" 0 \
+  "$(run --input "$work/big.ged" --output "$work/file.csv" --annotate "$work/file.ged")"
+sed "s|$work/big.ged|standard input|" "$work/err" >"$work/file.err"
+status=$(cat "$work/big.ged" | "$calc" gedcom --output "$work/pipe.csv" --annotate "$work/pipe.ged" \
+  2>"$work/pipe.err"; echo $?)
+check "big tree from a pipe: status" 0 "$status"
+grep -q "person @I1004@ is in the file twice" "$work/pipe.err" || fail "big tree: no warning of a person twice"
+cmp -s "$work/file.csv" "$work/pipe.csv" || fail "big tree: the file's report is not the pipe's"
+cmp -s "$work/file.ged" "$work/pipe.ged" || fail "big tree: the file's copy is not the pipe's"
+cmp -s "$work/file.err" "$work/pipe.err" || fail "big tree: the file's warnings are not the pipe's"
+
 if ((failures > 0)); then
   echo "$failures failures"
   exit 1

@@ -117,5 +117,41 @@ TEST(LineReader, CutsALineLongerThanItsLimitAndGoesOn) {
   EXPECT_FALSE(reader.Next(line));
 }
 
+// A line is cut exactly when it is longer than the limit, wherever the
+// blocks end (a line of just the limit before a lone CR included), so that
+// a file read in pieces reads as the whole does.
+TEST(LineReader, CutsOnlyLinesLongerThanTheLimitAtEveryBlockSize) {
+  constexpr std::size_t kLimit = 32;
+  struct Case {
+    std::size_t length;  // of the NOTE line, without its line end
+    bool cut;
+  } const cases[] = {{kLimit - 1, false}, {kLimit, false}, {kLimit + 1, true}, {kLimit + 40, true}};
+  for (const std::string end : {"\n", "\r", "\r\n"}) {
+    for (const Case& c : cases) {
+      const std::string note = "1 NOTE " + std::string(c.length - 7, 'x');
+      const std::string text = "0 HEAD" + end + note + end + "0 TRLR" + end;
+      for (std::size_t block = 1; block <= 80; ++block) {
+        std::istringstream in(text);
+        LineReader reader(in, {block, kLimit});
+        Line line;
+        const std::string what = "length " + std::to_string(c.length) + " block " +
+                                 std::to_string(block) + " end " + std::to_string(end.size());
+        ASSERT_TRUE(reader.Next(line)) << what;
+        ASSERT_TRUE(reader.Next(line)) << what;
+        EXPECT_EQ(line.cut, c.cut) << what;
+        EXPECT_EQ(line.text, note.substr(0, kLimit)) << what;
+        EXPECT_EQ(line.end, c.cut         ? LineEnd::kNone
+                            : end == "\n" ? LineEnd::kLf
+                            : end == "\r" ? LineEnd::kCr
+                                          : LineEnd::kCrLf)
+            << what;
+        ASSERT_TRUE(reader.Next(line)) << what;
+        EXPECT_EQ(line.tag, "TRLR") << what;
+        EXPECT_EQ(line.number, 3u) << what;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvane::gedcom
