@@ -242,6 +242,10 @@ int RunBatch(std::span<const std::string_view> args, std::istream& in, std::ostr
     request.max_record = env.batch_max_record;
   request.chunk_bytes = env.batch_chunk_bytes;
 
+  // Before anything is read: the answers never go onto the input itself.
+  const NamedFile output[] = {{"--output", o.output, "the answers"}};
+  RefuseSameFiles({"--input", o.input, "the input file"}, output);
+
   // Where a message about the input says which input it is.
   const std::string input_name = o.input ? *o.input + ": " : "";
   // A file, or the standard input, is read through one opening; a stream

@@ -543,12 +543,17 @@ TEST(Batch, OutputFileAppearsOnlyWhenComplete) {
   EXPECT_EQ(failing.status, kConversionError);
   EXPECT_EQ(ReadFile(out), "event,answer,error\n02/30/1990,,'02/30/1990' is not a valid date.\n");
 
-  // The input may be the output: it is read to its end before the rename.
+  // The input is never the output: refused before anything is read, the
+  // transcription kept as it was.
   const fs::path both = folder.path() / "both.csv";
   WriteFile(both, "event\n01/05/2000\n");
   const Result in_place = Batch({"birth", "--input", both.string(), "--output", both.string()}, "");
-  EXPECT_EQ(in_place.status, kAnswered) << in_place.err;
-  EXPECT_EQ(ReadFile(both), "event,answer,error\n01/05/2000,Abt 05 January 2000,\n");
+  EXPECT_EQ(in_place.status, kUsageError);
+  EXPECT_EQ(in_place.err,
+            "orvane-calc: --output '" + both.string() + "' is the input file '" + both.string() +
+                "': writing the answers there would overwrite it; name another file\n");
+  EXPECT_EQ(in_place.out, "");
+  EXPECT_EQ(ReadFile(both), "event\n01/05/2000\n");
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"both.csv", "out.csv"}));
 
   // Neither an input that cannot be read nor a folder that does not exist

@@ -44,6 +44,26 @@ expect_ok "--output -"
 out=$(LC_ALL=C "$calc" batch birth --input - <in.csv 2>&1)
 [[ $out == "$answer" ]] || fail "--input - gave [$out]"
 
+# The answers never go onto the input, by whatever name: refused before
+# anything is read, the input untouched and no file left beside it.
+ln -s in.csv link.csv
+ln in.csv hard.csv
+mkdir sub
+over="is the input file 'in.csv': writing the answers there would overwrite it; name another file"
+for target in in.csv ./in.csv sub/../in.csv link.csv hard.csv "$PWD/in.csv"; do
+  run --output "$target"
+  [[ $status == 2 && $err == "orvane-calc: --output '$target' $over" ]] ||
+    fail "--output $target onto the input: status $status, [$err]"
+done
+err=$(LC_ALL=C "$calc" batch birth 2>&1 <in.csv >>in.csv)
+status=$?
+[[ $status == 2 && $err == "orvane-calc: the standard output is the input file (standard input): writing the answers there would overwrite it; name another file" ]] ||
+  fail "standard input appended to itself: status $status, [$err]"
+[[ $(cat in.csv) == "${input%$'\n'}" && $(leftovers .) == 0 ]] ||
+  fail "a refused output changed the input or left a file"
+rm link.csv hard.csv
+rmdir sub
+
 # Standard output that cannot be written: the rows are lost, and it says so.
 for redirect in full closed; do
   if [[ $redirect == full ]]; then
@@ -117,7 +137,8 @@ rm -f to-stdout
 run --output /dev/fd/9
 [[ $status == 2 && $err == "orvane-calc: cannot write '/dev/fd/9': Bad file descriptor" ]] ||
   fail "a closed descriptor: status $status, [$err]"
-err=$("$calc" batch birth --input in.csv --output /dev/stdin 2>&1 <in.csv)
+cp in.csv stdin-copy.csv
+err=$("$calc" batch birth --input in.csv --output /dev/stdin 2>&1 <stdin-copy.csv)
 status=$?
 [[ $status == 2 && $err == "orvane-calc: cannot write '/dev/stdin': Bad file descriptor" ]] ||
   fail "a read-only descriptor: status $status, [$err]"
