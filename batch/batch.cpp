@@ -12,6 +12,7 @@
 
 #include "batch/parallel.h"
 #include "batch/platform.h"
+#include "gedcom/cores.h"
 #include "gedcom/encoding.h"
 #include "reckoning/update_command.h"
 
@@ -213,7 +214,7 @@ Report Reckon(const Request& request, ByteSource& input, ByteSink& output) {
     writer->Field("error");
     writer->EndRecord();
 
-    const unsigned jobs = request.jobs ? request.jobs : AvailableCores();
+    const unsigned jobs = request.jobs ? request.jobs : gedcom::UsableCores();
     PositionedSource* const positioned = utf16 ? nullptr : source->Positioned();
     bool parallel_done = false;
     if (jobs > 1 && positioned && reader.FieldCount() <= kMostFieldsInParallel) {

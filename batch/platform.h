@@ -12,9 +12,6 @@
 
 namespace orvane::batch {
 
-// The number of processors this process may run on (at least 1).
-unsigned AvailableCores();
-
 // An input file or the standard input, opened once and read through that
 // one opening to its end, whatever happens to its name meanwhile. A regular
 // file (named, or on the standard input) can be read at any offset by

@@ -6,7 +6,6 @@
 #include <io.h>
 #include <sys/stat.h>
 
-#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
@@ -15,15 +14,6 @@
 #include "batch/platform.h"
 
 namespace orvane::batch {
-
-unsigned AvailableCores() {
-  DWORD_PTR process = 0, system = 0;
-  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0)
-    return static_cast<unsigned>(std::popcount(static_cast<unsigned long long>(process)));
-  SYSTEM_INFO info;
-  GetSystemInfo(&info);
-  return info.dwNumberOfProcessors > 0 ? info.dwNumberOfProcessors : 1;
-}
 
 // The file is read through the C library, at an offset under a lock: the
 // readers take turns at seek and read.
