@@ -379,6 +379,9 @@ void TimeLine::paintEvent(QPaintEvent*) {
       if (problem)
         label += QStringLiteral(" \u2014 ") + FromUtf8(m.problem);
       const int gap = metrics.averageCharWidth();
+      // A label longer than the line is cut with an ellipsis; the whole text
+      // stays in the accessible description and in the report's row.
+      label = metrics.elidedText(label, Qt::ElideRight, right - left - 2 * gap);
       const int w = metrics.horizontalAdvance(label) + 2 * gap;
       double lx = span.right() + gap;
       if (lx + w > right && span.left() - gap - w >= left)
@@ -408,7 +411,7 @@ void TimeLine::paintEvent(QPaintEvent*) {
     if (!m.problem.empty())
       label += QStringLiteral(" \u2014 ") + FromUtf8(m.problem);
     painter.drawText(QRect(margin, y, width() - 2 * margin, line), Qt::AlignLeft | Qt::AlignVCenter,
-                     label);
+                     metrics.elidedText(label, Qt::ElideRight, width() - 2 * margin));
     y += line;
   }
 }

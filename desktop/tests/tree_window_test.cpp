@@ -360,6 +360,10 @@ class TreeWindowTest : public QObject {
       }
     QVERIFY(has_text);
     QVERIFY(has_mark);  // the problem of Carl's birth
+    // A label longer than the line is cut to it: nothing runs into the
+    // widget's last column.
+    for (int y = 0; y < picture.height(); ++y)
+      QVERIFY2(picture.pixel(picture.width() - 1, y) != mark, qPrintable(QString::number(y)));
   }
 
   void SavesAllOrNothing() {
