@@ -505,10 +505,15 @@ describe("the time line", () => {
 
         // Thomas's census: the recorded and the reckoned age, the estimate
         // drawn as a span.
-        await page.$eval("#TreeFilter", (e) => {
-          e.value = "Thomas";
-          e.dispatchEvent(new Event("input"));
-        });
+        // The filter waits for typing to stop: click only once the table
+        // shows its rows, or the click lands on a row that is about to move.
+        const filtered = await viewAfter(page, () =>
+          page.$eval("#TreeFilter", (e) => {
+            e.value = "Thomas";
+            e.dispatchEvent(new Event("input"));
+          }),
+        );
+        assert.ok(filtered.length > 0 && filtered.every((i) => rows[i].name.startsWith("Thomas")), filtered.join(" "));
         const census = rows.findIndex((r) => r.id === "I2" && r.event === "CENS");
         await page.waitForSelector(`#TreeRows tr[data-row="${census}"]`);
         await page.click(`#TreeRows tr[data-row="${census}"]`);
