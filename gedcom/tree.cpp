@@ -44,6 +44,48 @@ constexpr std::array<std::string_view, 156> kKnownTags = {
 // What a tag is, found with one look-up a line.
 enum TagKind : std::uint8_t { kKnown = 1, kPersonEvent = 2, kFamilyEvent = 4 };
 
+// The tags the reading looks for by name.
+enum class TagId : std::uint8_t {
+  kOther,
+  kHead,
+  kIndi,
+  kFam,
+  kTrlr,
+  kConc,
+  kCont,
+  kChar,
+  kGedc,
+  kVers,
+  kName,
+  kFamc,
+  kPedi,
+  kDate,
+  kAge,
+  kHusb,
+  kWife,
+  kChil,
+};
+
+constexpr std::array<std::pair<std::string_view, TagId>, 17> kNamedTags = {{
+    {"HEAD", TagId::kHead},
+    {"INDI", TagId::kIndi},
+    {"FAM", TagId::kFam},
+    {"TRLR", TagId::kTrlr},
+    {"CONC", TagId::kConc},
+    {"CONT", TagId::kCont},
+    {"CHAR", TagId::kChar},
+    {"GEDC", TagId::kGedc},
+    {"VERS", TagId::kVers},
+    {"NAME", TagId::kName},
+    {"FAMC", TagId::kFamc},
+    {"PEDI", TagId::kPedi},
+    {"DATE", TagId::kDate},
+    {"AGE", TagId::kAge},
+    {"HUSB", TagId::kHusb},
+    {"WIFE", TagId::kWife},
+    {"CHIL", TagId::kChil},
+}};
+
 // A tag of up to eight characters as one number, to look it up quickly.
 constexpr std::uint64_t Packed(std::string_view tag) {
   if (tag.size() > 8)
@@ -54,67 +96,74 @@ constexpr std::uint64_t Packed(std::string_view tag) {
   return key;
 }
 
-// The kinds of the known tags in an open-addressed table of packed tags.
+// All that the reading needs of a tag.
+struct TagInfo {
+  std::uint8_t kind = 0;          // TagKind
+  TagId id = TagId::kOther;       // only for the tag's very bytes
+  std::uint8_t person_event = 0;  // the place in kPersonEventTags
+  std::uint8_t family_event = 0;  // the place in kFamilyEventTags
+};
+
+// The known tags in an open-addressed table of packed tags. A tag's kind
+// and event places are found by its packed key alone (which does not tell
+// "INDI" from the same behind NUL bytes); its id only where the length
+// matches too.
 class TagTable {
  public:
   TagTable() {
     for (const std::string_view t : kKnownTags)
-      Add(t, kKnown);
+      Add(t).kind |= kKnown;
     for (std::size_t i = 0; i < kPersonEventTags.size(); ++i) {
-      Add(kPersonEventTags[i], kKnown | kPersonEvent);
-      person_index_[Find(kPersonEventTags[i])] = static_cast<std::uint8_t>(i);
+      TagInfo& info = Add(kPersonEventTags[i]);
+      info.kind |= kKnown | kPersonEvent;
+      info.person_event = static_cast<std::uint8_t>(i);
     }
     for (std::size_t i = 0; i < kFamilyEventTags.size(); ++i) {
-      Add(kFamilyEventTags[i], kKnown | kFamilyEvent);
-      family_index_[Find(kFamilyEventTags[i])] = static_cast<std::uint8_t>(i);
+      TagInfo& info = Add(kFamilyEventTags[i]);
+      info.kind |= kKnown | kFamilyEvent;
+      info.family_event = static_cast<std::uint8_t>(i);
+    }
+    for (const auto& [tag, id] : kNamedTags)
+      Add(tag).id = id;
+  }
+  TagInfo Find(std::string_view tag) const {
+    const std::uint64_t key = Packed(tag);
+    if (key == 0)
+      return {};
+    for (std::size_t i = Slot(key);; i = (i + 1) % kSlots) {
+      if (keys_[i] == key) {
+        TagInfo info = infos_[i];
+        if (sizes_[i] != tag.size())
+          info.id = TagId::kOther;
+        return info;
+      }
+      if (keys_[i] == 0)
+        return {};
     }
   }
-  std::uint8_t KindOf(std::string_view tag) const {
-    const std::size_t at = Find(tag);
-    return at == kSlots ? 0 : kinds_[at];
-  }
-  // The place of a person's or family's event in kPersonEventTags or
-  // kFamilyEventTags.
-  std::uint8_t PersonEventIndex(std::string_view tag) const { return person_index_[Find(tag)]; }
-  std::uint8_t FamilyEventIndex(std::string_view tag) const { return family_index_[Find(tag)]; }
 
  private:
   static constexpr std::size_t kSlots = 1024;  // well over the tags, so probes stay short
-  // The slot of a tag; kSlots when it is not there.
-  std::size_t Find(std::string_view tag) const {
-    const std::uint64_t key = Packed(tag);
-    if (key == 0)
-      return kSlots;
-    for (std::size_t i = Slot(key);; i = (i + 1) % kSlots) {
-      if (keys_[i] == key)
-        return i;
-      if (keys_[i] == 0)
-        return kSlots;
-    }
-  }
   static std::size_t Slot(std::uint64_t key) {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 54) % kSlots;
   }
-  void Add(std::string_view tag, std::uint8_t kind) {
+  TagInfo& Add(std::string_view tag) {
     const std::uint64_t key = Packed(tag);
     std::size_t i = Slot(key);
     while (keys_[i] != 0 && keys_[i] != key)
       i = (i + 1) % kSlots;
     keys_[i] = key;
-    kinds_[i] |= kind;
+    sizes_[i] = static_cast<std::uint8_t>(tag.size());
+    return infos_[i];
   }
   std::array<std::uint64_t, kSlots> keys_{};
-  std::array<std::uint8_t, kSlots> kinds_{};
-  std::array<std::uint8_t, kSlots + 1> person_index_{}, family_index_{};
+  std::array<std::uint8_t, kSlots> sizes_{};
+  std::array<TagInfo, kSlots> infos_{};
 };
 
 const TagTable& Tags() {
   static const TagTable table;
   return table;
-}
-
-std::uint8_t KindOf(std::string_view tag) {
-  return Tags().KindOf(tag);
 }
 
 // Cross-references are short: FNV-1a is enough, and quicker than the
@@ -559,20 +608,21 @@ void Builder::TakeLine(const Line& line) {
 
   // CONC and CONT continue the value of the line above them (at level 0
   // they begin a record of no use, like any other tag there).
-  if (level > 0 && (line.tag == "CONC" || line.tag == "CONT")) {
+  const TagInfo tag = Tags().Find(line.tag);
+  if (level > 0 && (tag.id == TagId::kConc || tag.id == TagId::kCont)) {
     if (parent == Context::kCaptured && capture_ && level == captured_level_ + 1) {
       // A value is cut at 1 MiB: no record needs more, and a file that
       // continues one without end would take all memory.
       constexpr std::size_t kMaxValue = std::size_t{1} << 20;
       const std::size_t room = kMaxValue - std::min(kMaxValue, captured_.size());
-      const std::size_t wanted = line.value.size() + (line.tag == "CONT" ? 1 : 0);
+      const std::size_t wanted = line.value.size() + (tag.id == TagId::kCont ? 1 : 0);
       if (wanted > room && !capture_cut_) {
         Say(line.number, WarningKind::kValueCut,
             "a value continued past 1 MiB: the rest of it is passed over");
         capture_cut_ = true;
       }
       if (!capture_cut_) {
-        if (line.tag == "CONT")
+        if (tag.id == TagId::kCont)
           captured_ = tree_.text.Extend(captured_, "\n");
         captured_ = tree_.text.Extend(captured_, line.value);
         capture_(captured_);
@@ -588,7 +638,7 @@ void Builder::TakeLine(const Line& line) {
     contexts_.push_back(Context::kOdd);
     return;
   }
-  const std::uint8_t kind = KindOf(line.tag);
+  const std::uint8_t kind = tag.kind;
   if (!(kind & kKnown)) {
     CheckTag(line);
     if (level == 0)
@@ -598,11 +648,11 @@ void Builder::TakeLine(const Line& line) {
   }
   if (level == 0) {
     spouse_ = 0;
-    ended_ = line.tag == "TRLR";
-    if (line.tag == "HEAD") {
+    ended_ = tag.id == TagId::kTrlr;
+    if (tag.id == TagId::kHead) {
       record_ = Record::kHead;
       context = Context::kHead;
-    } else if (line.tag == "INDI") {
+    } else if (tag.id == TagId::kIndi) {
       record_ = Record::kPerson;
       context = Context::kPerson;
       name_taken_ = false;
@@ -614,7 +664,7 @@ void Builder::TakeLine(const Line& line) {
       // Whether the id is taken is known once the pieces are joined.
       piece_.person_warning_at.push_back(static_cast<std::uint32_t>(piece_.warnings.size()));
       tree_.people.push_back(p);
-    } else if (line.tag == "FAM") {
+    } else if (tag.id == TagId::kFam) {
       record_ = Record::kFamily;
       context = Context::kFamily;
       Family f;
@@ -633,7 +683,7 @@ void Builder::TakeLine(const Line& line) {
   const std::string_view value = Trim(line.value);
   switch (parent) {
     case Context::kHead:
-      if (line.tag == "CHAR") {
+      if (tag.id == TagId::kChar) {
         const CharsetName name = CharsetFromName(value);
         if (!name.known)
           Say(line.number, WarningKind::kUnknownCharset,
@@ -643,29 +693,28 @@ void Builder::TakeLine(const Line& line) {
           tree_.charset = name.charset;
         charset_named_ = true;
         piece_.charset_named = true;
-      } else if (line.tag == "GEDC") {
+      } else if (tag.id == TagId::kGedc) {
         context = Context::kHeadGedc;
       }
       break;
     case Context::kHeadGedc:
-      if (line.tag == "VERS" && value.starts_with("7"))
+      if (tag.id == TagId::kVers && value.starts_with("7"))
         tree_.version7 = true;
       break;
     case Context::kPerson: {
       Person& p = tree_.people.back();
-      if (line.tag == "NAME" && !name_taken_) {
+      if (tag.id == TagId::kName && !name_taken_) {
         name_taken_ = true;
         Capture([&p](std::string_view v) { p.name = v; }, line.value, level);
         context = Context::kCaptured;
       } else if ((kind & kFamilyEvent) && !(kind & kPersonEvent)) {
         Misplaced(line, "INDI", "FAM");
       } else if (kind & kPersonEvent) {
-        tree_.events.emplace_back(Tags().PersonEventIndex(line.tag),
-                                  LinePlace{line.number, line.end});
+        tree_.events.emplace_back(tag.person_event, LinePlace{line.number, line.end});
         ++p.event_count;
         ++tree_.event_lines;
         context = Context::kPersonEvent;
-      } else if (line.tag == "FAMC") {
+      } else if (tag.id == TagId::kFamc) {
         // The families' own HUSB, WIFE and CHIL lines make the links; a
         // FAMC says only how the child belongs to the family.
         famc_.assign(Pointer(value));
@@ -674,7 +723,7 @@ void Builder::TakeLine(const Line& line) {
       break;
     }
     case Context::kPersonFamc:
-      if (line.tag == "PEDI" && !famc_.empty()) {
+      if (tag.id == TagId::kPedi && !famc_.empty()) {
         std::string kind(value);
         for (char& c : kind)
           c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
@@ -684,10 +733,10 @@ void Builder::TakeLine(const Line& line) {
       break;
     case Context::kPersonEvent: {
       Event& e = tree_.events.back();
-      if (line.tag == "DATE" && !e.has_date_line()) {
+      if (tag.id == TagId::kDate && !e.has_date_line()) {
         Capture([&e](std::string_view v) { e.set_date(v); }, value, level);
         context = Context::kCaptured;
-      } else if (line.tag == "AGE") {
+      } else if (tag.id == TagId::kAge) {
         Capture([&e](std::string_view v) { e.set_age(v); }, value, level);
         context = Context::kCaptured;
       }
@@ -695,7 +744,7 @@ void Builder::TakeLine(const Line& line) {
     }
     case Context::kFamily: {
       const std::size_t family = tree_.families.size() - 1;
-      if (line.tag == "HUSB" || line.tag == "WIFE" || line.tag == "CHIL") {
+      if (tag.id == TagId::kHusb || tag.id == TagId::kWife || tag.id == TagId::kChil) {
         const std::string_view target = Pointer(value);
         if (target == "VOID") {
           // GEDCOM 7.0's pointer to nobody.
@@ -703,16 +752,16 @@ void Builder::TakeLine(const Line& line) {
           Say(line.number, WarningKind::kNotAPointer,
               std::string(line.tag) + " does not point to a person, passed over");
         } else {
-          const auto kind = line.tag == "HUSB"   ? Link::Kind::kHusband
-                            : line.tag == "WIFE" ? Link::Kind::kWife
-                                                 : Link::Kind::kChild;
+          const auto kind = tag.id == TagId::kHusb   ? Link::Kind::kHusband
+                            : tag.id == TagId::kWife ? Link::Kind::kWife
+                                                     : Link::Kind::kChild;
           links_.push_back(Link{tree_.text.Add(target), line.number, kind, family});
         }
       } else if ((kind & kPersonEvent) && !(kind & kFamilyEvent)) {
         Misplaced(line, "FAM", "INDI");
       } else if (kind & kFamilyEvent) {
         tree_.families.back().events.push_back(
-            FamilyEvent{kFamilyEventTags[Tags().FamilyEventIndex(line.tag)], {}, {}, {}});
+            FamilyEvent{kFamilyEventTags[tag.family_event], {}, {}, {}});
         ++tree_.event_lines;
         context = Context::kFamilyEvent;
       }
@@ -720,18 +769,18 @@ void Builder::TakeLine(const Line& line) {
     }
     case Context::kFamilyEvent: {
       FamilyEvent& e = tree_.families.back().events.back();
-      if (line.tag == "DATE" && e.date.empty()) {
+      if (tag.id == TagId::kDate && e.date.empty()) {
         Capture([&e](std::string_view v) { e.date = v; }, value, level);
         context = Context::kCaptured;
-      } else if (line.tag == "HUSB" || line.tag == "WIFE") {
-        spouse_ = line.tag == "HUSB" ? 'H' : 'W';
+      } else if (tag.id == TagId::kHusb || tag.id == TagId::kWife) {
+        spouse_ = tag.id == TagId::kHusb ? 'H' : 'W';
         context = Context::kFamilySpouse;
       }
       break;
     }
     case Context::kFamilySpouse: {
       FamilyEvent& e = tree_.families.back().events.back();
-      if (line.tag == "AGE") {
+      if (tag.id == TagId::kAge) {
         std::string_view& age = spouse_ == 'H' ? e.husband_age : e.wife_age;
         Capture([&age](std::string_view v) { age = v; }, value, level);
         context = Context::kCaptured;
