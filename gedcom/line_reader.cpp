@@ -3,6 +3,7 @@
 #include "gedcom/line_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace orvane::gedcom {
@@ -10,6 +11,30 @@ namespace {
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
+}
+
+// The first CR or LF in [from, end); end when there is none.
+const char* FindLineEnd(const char* from, const char* end) {
+  // Eight bytes at a time: a byte of CR ^ word or LF ^ word is zero where a
+  // line end stands. The lowest byte flagged is the first such byte; above
+  // it the flags may be wrong, so only a little-endian word says where.
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  while (end - from >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, from, sizeof word);
+    const std::uint64_t lf = word ^ (kOnes * '\n'), cr = word ^ (kOnes * '\r');
+    const std::uint64_t found = (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighs;
+    if (found != 0) {
+      if constexpr (std::endian::native == std::endian::little)
+        return from + std::countr_zero(found) / 8;
+      else
+        break;
+    }
+    from += sizeof word;
+  }
+  while (from != end && *from != '\n' && *from != '\r')
+    ++from;
+  return from;
 }
 
 }  // namespace
@@ -66,22 +91,29 @@ bool LineReader::Fill() {
   if (at_end_)
     return false;
   // Keep what is not consumed at the front.
-  buffer_.erase(0, pos_);
-  // The next LF found moves with the bytes; one found before pos_ is stale.
-  if (lf_at_ != kNoLf && lf_at_ >= pos_) {
-    lf_at_ -= pos_;
-  } else {
-    lf_at_ = kNoLf;
-    lf_scanned_ = lf_scanned_ > pos_ ? lf_scanned_ - pos_ : 0;
+  if (pos_ != 0) {
+    std::memmove(buffer_.data(), buffer_.data() + pos_, filled_ - pos_);
+    filled_ -= pos_;
+    scanned_ = scanned_ > pos_ ? scanned_ - pos_ : 0;
+    pos_ = 0;
   }
-  pos_ = 0;
-  const std::size_t before = buffer_.size();
-  std::string& target = detected_.form == ByteForm::kBytes && started_ ? buffer_ : raw_;
-  const std::size_t old = target.size();
-  target.resize(old + limits_.block);
-  in_.read(target.data() + old, static_cast<std::streamsize>(limits_.block));
-  const auto got = static_cast<std::size_t>(in_.gcount());
-  target.resize(old + got);
+  const std::size_t before = filled_;
+  std::size_t got = 0;
+  if (detected_.form == ByteForm::kBytes && started_) {
+    // Straight into the room after the bytes kept, which is made once and
+    // not cleared for every block.
+    if (buffer_.size() < filled_ + limits_.block)
+      buffer_.resize(filled_ + limits_.block);
+    in_.read(buffer_.data() + filled_, static_cast<std::streamsize>(limits_.block));
+    got = static_cast<std::size_t>(in_.gcount());
+    filled_ += got;
+  } else {
+    const std::size_t old = raw_.size();
+    raw_.resize(old + limits_.block);
+    in_.read(raw_.data() + old, static_cast<std::streamsize>(limits_.block));
+    got = static_cast<std::size_t>(in_.gcount());
+    raw_.resize(old + got);
+  }
   if (got == 0)
     at_end_ = true;
   if (!started_) {
@@ -97,7 +129,9 @@ bool LineReader::Fill() {
     started_ = true;
     detected_ = DetectByteForm(raw_);
     if (detected_.form == ByteForm::kBytes) {
+      buffer_.resize(filled_);
       buffer_.append(raw_, detected_.mark);
+      filled_ = buffer_.size();
       raw_.clear();
     } else {
       utf16_ = Utf16Decoder(detected_.form == ByteForm::kUtf16Be);
@@ -105,30 +139,26 @@ bool LineReader::Fill() {
     }
   }
   if (detected_.form != ByteForm::kBytes) {
+    buffer_.resize(filled_);
     utf16_.Decode(raw_, buffer_);
     raw_.clear();
     if (at_end_)
       utf16_.Finish(buffer_);
+    filled_ = buffer_.size();
   }
-  return buffer_.size() > before || !at_end_;
+  return filled_ > before || !at_end_;
 }
 
 bool LineReader::Next(Line& line) {
   for (;;) {
-    // The next line end at or after pos_.
+    // The next line end at or after pos_. The bytes before scanned_ are
+    // known to hold none, so that a long line is not searched again for
+    // every block added to it.
     const char* const begin = buffer_.data() + pos_;
-    const char* const end = buffer_.data() + buffer_.size();
-    // The next LF is looked for once and kept, so that a file of CR line
-    // ends is not searched to the end of the buffer for every line.
-    if (lf_at_ == kNoLf || lf_at_ < pos_) {
-      const std::size_t from = lf_at_ == kNoLf ? std::max(pos_, lf_scanned_) : pos_;
-      const void* lf = std::memchr(buffer_.data() + from, '\n', buffer_.size() - from);
-      lf_at_ = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_.data()) : kNoLf;
-      lf_scanned_ = buffer_.size();
-    }
-    const char* const lf = lf_at_ == kNoLf ? end : buffer_.data() + lf_at_;
-    const void* cr = std::memchr(begin, '\r', static_cast<std::size_t>(lf - begin));
-    const char* p = cr ? static_cast<const char*>(cr) : lf;
+    const char* const end = buffer_.data() + filled_;
+    const char* p = FindLineEnd(buffer_.data() + std::max(pos_, scanned_), end);
+    if (p == end)
+      scanned_ = filled_;
     if (p == end || (*p == '\r' && p + 1 == end && !at_end_)) {
       // No whole line in the buffer yet. One of just the limit is not cut:
       // whether it is longer shows only with the next byte.

@@ -70,16 +70,14 @@ class LineReader {
   bool started_ = false;
   bool at_end_ = false;
   Utf16Decoder utf16_{false};
-  std::string raw_;  // a block of UTF-16 before decoding
-  std::string buffer_;
+  std::string raw_;     // a block of UTF-16 before decoding
+  std::string buffer_;  // the bytes [0, filled_) are the file's
+  std::size_t filled_ = 0;
   std::size_t pos_ = 0;
   std::uint64_t next_number_ = 1;
   bool skipping_ = false;  // passing over the rest of a line that was cut
-  // Where the next LF at or after pos_ stands in buffer_; kNoLf when there is
-  // none before lf_scanned_.
-  static constexpr std::size_t kNoLf = static_cast<std::size_t>(-1);
-  std::size_t lf_at_ = kNoLf;
-  std::size_t lf_scanned_ = 0;
+  // The bytes [pos_, scanned_) hold no line end.
+  std::size_t scanned_ = 0;
 };
 
 // Splits one line's text (without its line end) into its parts.

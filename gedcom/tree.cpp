@@ -1103,6 +1103,26 @@ class RangeBuffer final : public std::streambuf {
     setg(buffer_, buffer_, buffer_ + got);
     return got == 0 ? traits_type::eof() : traits_type::to_int_type(*gptr());
   }
+  // A read of a block goes from the source straight to the reader's buffer,
+  // not through this one.
+  std::streamsize xsgetn(char* s, std::streamsize n) override {
+    if (n < static_cast<std::streamsize>(sizeof buffer_) || gptr() < egptr())
+      return std::streambuf::xsgetn(s, n);
+    std::streamsize done = 0;
+    while (done < n && !failure_ && offset_ < end_) {
+      std::size_t got = 0;
+      try {
+        got = source_.ReadAt(offset_, s + done,
+                             static_cast<std::size_t>(std::min<std::uint64_t>(
+                                 static_cast<std::uint64_t>(n - done), end_ - offset_)));
+      } catch (...) {
+        failure_ = std::current_exception();
+      }
+      offset_ = got == 0 ? end_ : offset_ + got;
+      done += static_cast<std::streamsize>(got);
+    }
+    return done;
+  }
 
  private:
   PieceSource& source_;

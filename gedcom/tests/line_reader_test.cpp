@@ -55,6 +55,28 @@ TEST(LineReader, SplitsLinesAtAnyLineEndAtEveryBlockSize) {
     EXPECT_EQ(ReadAll(text, {block, 1 << 20}), want) << "block " << block;
 }
 
+// The line end is found wherever it stands among the bytes looked at
+// together, with bytes close to CR and LF (VT, FF, SO, and the same with
+// the high bit set) taken for none.
+TEST(LineReader, FindsEachLineEndAtEveryPlaceBesideBytesLikeIt) {
+  const std::string near = "\x0b\x0c\x0e\x8a\x8d";
+  const struct {
+    std::string end;
+    LineEnd kind;
+  } kEnds[] = {{"\n", LineEnd::kLf}, {"\r", LineEnd::kCr}, {"\r\n", LineEnd::kCrLf}};
+  for (const auto& e : kEnds) {
+    for (std::size_t length = 0; length <= 24; ++length) {
+      std::string value;
+      for (std::size_t i = 0; i < length; ++i)
+        value += near[i % near.size()];
+      const std::string text = "1 NOTE " + value + e.end + "2 CONT x" + e.end;
+      const std::vector<Seen> want = {{1, true, 1, "", "NOTE", value, e.kind},
+                                      {2, true, 2, "", "CONT", "x", e.kind}};
+      EXPECT_EQ(ReadAll(text), want) << "length " << length << " end " << static_cast<int>(e.kind);
+    }
+  }
+}
+
 TEST(LineReader, ReadsUtf16InEitherOrderWithTheSameNumbers) {
   const std::u16string text = u"0 HEAD\r\n1 CHAR UNICODE\r\n0 @I1@ INDI\n1 NAME \u00c9mile\n";
   for (const bool big : {false, true}) {
