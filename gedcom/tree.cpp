@@ -434,10 +434,19 @@ class Builder {
   void EndUnread();
   // Keeps a value, which CONC and CONT lines below may continue; `set`
   // gives it to its record each time it grows.
-  void Capture(std::function<void(std::string_view)> set, std::string_view value, int level) {
+  // Where a captured value goes: a record's field and the function that
+  // sets it (a lambda that captures nothing), cheaper than a std::function
+  // made for every value.
+  struct Setter {
+    void* target = nullptr;
+    void (*set)(void* target, std::string_view value) = nullptr;
+    explicit operator bool() const { return set != nullptr; }
+    void operator()(std::string_view value) const { set(target, value); }
+  };
+  void Capture(Setter set, std::string_view value, int level) {
     captured_ = tree_.text.Add(value);
     set(captured_);
-    capture_ = std::move(set);
+    capture_ = set;
     captured_level_ = level;
     capture_cut_ = false;
   }
@@ -455,7 +464,7 @@ class Builder {
         last.tag() != "BIRT") {
       tree_.events.pop_back();
       --p.event_count;
-      capture_ = nullptr;
+      capture_ = {};
     }
   }
   void Say(std::uint64_t line, WarningKind kind, std::string message) {
@@ -467,7 +476,7 @@ class Builder {
   Tree& tree_ = piece_.tree;
   std::vector<Context> contexts_;  // by level
   Record record_ = Record::kNone;
-  std::function<void(std::string_view)> capture_;
+  Setter capture_;
   std::string_view captured_;
   bool capture_cut_ = false;
   int captured_level_ = -1;
@@ -570,7 +579,7 @@ void Builder::Take(const Line& line) {
     if (record_ == Record::kPerson && !tree_.people.empty())
       DropDatelessEvent();
     contexts_.clear();
-    capture_ = nullptr;
+    capture_ = {};
     record_ = Record::kUnread;
     unread_first_ = line.number;
     unread_lines_ = 1;
@@ -631,7 +640,7 @@ void Builder::TakeLine(const Line& line) {
     contexts_.push_back(Context::kIgnore);
     return;
   }
-  capture_ = nullptr;
+  capture_ = {};
   Context context = Context::kIgnore;
 
   if (parent == Context::kOdd) {
@@ -705,7 +714,8 @@ void Builder::TakeLine(const Line& line) {
       Person& p = tree_.people.back();
       if (tag.id == TagId::kName && !name_taken_) {
         name_taken_ = true;
-        Capture([&p](std::string_view v) { p.name = v; }, line.value, level);
+        Capture({&p, [](void* t, std::string_view v) { static_cast<Person*>(t)->name = v; }},
+                line.value, level);
         context = Context::kCaptured;
       } else if ((kind & kFamilyEvent) && !(kind & kPersonEvent)) {
         Misplaced(line, "INDI", "FAM");
@@ -734,10 +744,12 @@ void Builder::TakeLine(const Line& line) {
     case Context::kPersonEvent: {
       Event& e = tree_.events.back();
       if (tag.id == TagId::kDate && !e.has_date_line()) {
-        Capture([&e](std::string_view v) { e.set_date(v); }, value, level);
+        Capture({&e, [](void* t, std::string_view v) { static_cast<Event*>(t)->set_date(v); }},
+                value, level);
         context = Context::kCaptured;
       } else if (tag.id == TagId::kAge) {
-        Capture([&e](std::string_view v) { e.set_age(v); }, value, level);
+        Capture({&e, [](void* t, std::string_view v) { static_cast<Event*>(t)->set_age(v); }},
+                value, level);
         context = Context::kCaptured;
       }
       break;
@@ -770,7 +782,8 @@ void Builder::TakeLine(const Line& line) {
     case Context::kFamilyEvent: {
       FamilyEvent& e = tree_.families.back().events.back();
       if (tag.id == TagId::kDate && e.date.empty()) {
-        Capture([&e](std::string_view v) { e.date = v; }, value, level);
+        Capture({&e, [](void* t, std::string_view v) { static_cast<FamilyEvent*>(t)->date = v; }},
+                value, level);
         context = Context::kCaptured;
       } else if (tag.id == TagId::kHusb || tag.id == TagId::kWife) {
         spouse_ = tag.id == TagId::kHusb ? 'H' : 'W';
@@ -782,7 +795,8 @@ void Builder::TakeLine(const Line& line) {
       FamilyEvent& e = tree_.families.back().events.back();
       if (tag.id == TagId::kAge) {
         std::string_view& age = spouse_ == 'H' ? e.husband_age : e.wife_age;
-        Capture([&age](std::string_view v) { age = v; }, value, level);
+        Capture({&age, [](void* t, std::string_view v) { *static_cast<std::string_view*>(t) = v; }},
+                value, level);
         context = Context::kCaptured;
       }
       break;
