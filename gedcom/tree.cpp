@@ -169,17 +169,21 @@ const TagTable& Tags() {
 // Cross-references are short: FNV-1a is enough, and quicker than the
 // standard library's hash for them.
 struct XrefHash {
-  std::size_t operator()(std::string_view s) const noexcept {
+  static std::uint64_t Of(std::string_view s) noexcept {
     std::uint64_t h = 14695981039346656037ull;
     for (const char c : s)
       h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return static_cast<std::size_t>(h);
+    return h;
+  }
+  std::size_t operator()(std::string_view s) const noexcept {
+    return static_cast<std::size_t>(Of(s));
   }
 };
 
 // The people by cross-reference: an open-addressed table of hashes and
 // indices into the people, half full at most, the ids compared in the
-// people's own text.
+// people's own text. A slot is 8 bytes (half of a 64-bit hash, and the
+// index), so that more of the table stays in the cache.
 class PersonIndex {
  public:
   explicit PersonIndex(const std::deque<Person>& people) : people_(people) {
@@ -189,7 +193,7 @@ class PersonIndex {
   bool Add(std::string_view id, std::size_t index) {
     if ((count_ + 1) * 2 > slots_.size())
       Grow();
-    const std::uint64_t hash = XrefHash{}(id);
+    const std::uint32_t hash = Short(XrefHash::Of(id));
     std::size_t i = Start(hash);
     for (; slots_[i].index != 0; i = (i + 1) & (slots_.size() - 1))
       if (slots_[i].hash == hash && people_[slots_[i].index - 1].id == id)
@@ -199,7 +203,7 @@ class PersonIndex {
     return true;
   }
   std::optional<std::size_t> Find(std::string_view id) const {
-    const std::uint64_t hash = XrefHash{}(id);
+    const std::uint32_t hash = Short(XrefHash::Of(id));
     for (std::size_t i = Start(hash); slots_[i].index != 0; i = (i + 1) & (slots_.size() - 1))
       if (slots_[i].hash == hash && people_[slots_[i].index - 1].id == id)
         return slots_[i].index - 1;
@@ -208,10 +212,11 @@ class PersonIndex {
 
  private:
   struct Slot {
-    std::uint64_t hash = 0;
+    std::uint32_t hash = 0;
     std::uint32_t index = 0;  // the person's index + 1; 0 for an empty slot
   };
-  std::size_t Start(std::uint64_t hash) const {
+  static std::uint32_t Short(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+  std::size_t Start(std::uint32_t hash) const {
     return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1);
   }
   void Grow() {
