@@ -236,11 +236,18 @@ class PersonIndex {
   std::size_t count_ = 0;
 };
 
+// Without the blanks at either end (a loop: find_first_not_of looks each
+// byte up in its set of two with a call of its own).
 std::string_view Trim(std::string_view s) {
-  const std::size_t b = s.find_first_not_of(" \t");
-  if (b == std::string_view::npos)
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  std::size_t b = 0, e = s.size();
+  while (b != e && blank(s[b]))
+    ++b;
+  if (b == e)
     return {};
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+  while (blank(s[e - 1]))
+    --e;
+  return s.substr(b, e - b);
 }
 
 // A pointer value "@F1@" without its @ signs; empty when it is none.
