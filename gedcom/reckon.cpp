@@ -61,17 +61,32 @@ std::optional<Day> BirthFrom(const Day& event, const AgeCounts& age, bool chosen
                        : MakeDay(event.calendar, b.year, b.month + 1, 1);
 }
 
-std::string SpanText(const DaySpan& s, bool version7) {
+void AppendSpan(const DaySpan& s, bool version7, std::string& out) {
   if (s.first && s.last) {
-    if (s.first->serial == s.last->serial)
-      return "CAL " + FormatDay(*s.first, version7);
-    return "BET " + FormatDay(*s.first, version7) + " AND " + FormatDay(*s.last, version7);
+    if (s.first->serial == s.last->serial) {
+      out += "CAL ";
+      AppendDay(*s.first, version7, out);
+      return;
+    }
+    out += "BET ";
+    AppendDay(*s.first, version7, out);
+    out += " AND ";
+    AppendDay(*s.last, version7, out);
+    return;
   }
-  if (s.first)
-    return "AFT " + FormatDay(*s.first, version7);
-  if (s.last)
-    return "BEF " + FormatDay(*s.last, version7);
-  return {};
+  if (s.first) {
+    out += "AFT ";
+    AppendDay(*s.first, version7, out);
+  } else if (s.last) {
+    out += "BEF ";
+    AppendDay(*s.last, version7, out);
+  }
+}
+
+std::string SpanText(const DaySpan& s, bool version7) {
+  std::string out;
+  AppendSpan(s, version7, out);
+  return out;
 }
 
 void Add(ReportRow& r, ProblemKind kind, std::string_view text) {
@@ -363,9 +378,11 @@ Reckoner::Pending Reckoner::Reckon(std::size_t person, std::string_view tag,
       const AgeSpan oldest = AgeAt(*b.first, *e.last);
       const AgeSpan youngest =
           b.last->serial <= e.first->serial ? AgeAt(*b.last, *e.first) : AgeSpan{0, 0, 0};
-      r.age_reckoned = FormatAge(youngest);
-      if (!(youngest == oldest))
-        r.age_reckoned += " to " + FormatAge(oldest);
+      AppendAge(youngest, r.age_reckoned);
+      if (!(youngest == oldest)) {
+        r.age_reckoned += " to ";
+        AppendAge(oldest, r.age_reckoned);
+      }
       over_120 = Over(youngest, 120);
     }
   }
@@ -395,7 +412,7 @@ Reckoner::Pending Reckoner::Reckon(std::size_t person, std::string_view tag,
       if (refused) {
         Add(r, ProblemKind::kEncodeRefused);
       } else if (estimate.first || estimate.last) {
-        r.birth_estimated = SpanText(estimate, tree_.version7);
+        AppendSpan(estimate, tree_.version7, r.birth_estimated);
         out.estimate = estimate;
         if (k.has_birth && !is_birth) {
           const bool apart =
