@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <span>
 #include <system_error>
 #include <thread>
 
@@ -165,6 +166,25 @@ struct Parents {
   std::optional<std::size_t> father, mother;
 };
 
+// A row as it is reckoned, with what the person's other rows need of it.
+// The rows of one person after another are reckoned into the same ones, so
+// that their strings keep their room.
+struct Pending {
+  ReportRow row;
+  std::optional<DaySpan> estimate;
+  std::string_view tag;
+  bool the_birth = false;
+};
+
+// A value as UTF-8, into the room `out` has.
+void AssignUtf8(std::string_view bytes, Charset charset, std::string& out) {
+  if (std::all_of(bytes.begin(), bytes.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    out.assign(bytes);
+  else
+    out = ToUtf8(bytes, charset);
+}
+
 class Reckoner {
  public:
   Reckoner(const Tree& tree, unsigned threads) : tree_(tree) {
@@ -227,24 +247,18 @@ class Reckoner {
     FindLoops();
   }
 
-  // The rows and the annotation of person i.
-  void PersonRows(std::size_t i, std::vector<ReportRow>& rows,
-                  std::vector<Annotation>& annotations) const;
+  // The rows and the annotation of person i: the first of `rows`, as many
+  // as it returns, the others left for the next person's.
+  std::size_t PersonRows(std::size_t i, std::vector<Pending>& rows,
+                         std::vector<Annotation>& annotations) const;
 
  private:
-  struct Pending {
-    ReportRow row;
-    std::optional<DaySpan> estimate;
-    std::string_view tag;
-    bool the_birth = false;
-  };
-
   // `is_birth`: a BIRT row, which has no age at itself; `the_birth`: the
   // person's first dated BIRT, which the family checks look at.
   // `spouse`: for a family event, the other spouse.
-  Pending Reckon(std::size_t person, std::string_view tag, std::string_view date,
-                 std::string_view age, bool is_birth, bool the_birth,
-                 std::optional<std::size_t> spouse = std::nullopt) const;
+  void Reckon(Pending& out, std::size_t person, std::string_view tag, std::string_view date,
+              std::string_view age, bool is_birth, bool the_birth,
+              std::optional<std::size_t> spouse = std::nullopt) const;
   void ParentChecks(std::size_t child, const DaySpan& birth, ReportRow& r) const;
   // Marks the people who are their own ancestors: those on a loop of
   // parent links (a strongly connected part of more than one person, or a
@@ -327,21 +341,24 @@ void Reckoner::FindLoops() {
   }
 }
 
-Reckoner::Pending Reckoner::Reckon(std::size_t person, std::string_view tag,
-                                   std::string_view date_text, std::string_view age_text,
-                                   bool is_birth, bool the_birth,
-                                   std::optional<std::size_t> spouse) const {
+void Reckoner::Reckon(Pending& out, std::size_t person, std::string_view tag,
+                      std::string_view date_text, std::string_view age_text, bool is_birth,
+                      bool the_birth, std::optional<std::size_t> spouse) const {
   const Person& p = tree_.people[person];
   const Known& k = known_[person];
-  Pending out;
+  out.estimate.reset();
   out.tag = tag;
   out.the_birth = the_birth;
   ReportRow& r = out.row;
   r.id = p.id;
   r.name = p.name;
   r.event = tag;
-  r.date = ToUtf8(date_text, tree_.charset);
-  r.age = ToUtf8(age_text, tree_.charset);
+  AssignUtf8(date_text, tree_.charset, r.date);
+  AssignUtf8(age_text, tree_.charset, r.age);
+  r.age_reckoned.clear();
+  r.birth_estimated.clear();
+  r.problem.clear();
+  r.problems = ProblemSet{};
 
   const DateValue date = ParseDate(date_text);
   const AgeValue age = ParseAge(age_text);
@@ -449,7 +466,6 @@ Reckoner::Pending Reckoner::Reckon(std::size_t person, std::string_view tag,
     ParentChecks(person, e, r);
   if (over_120)
     Add(r, ProblemKind::kOver120);
-  return out;
 }
 
 void Reckoner::ParentChecks(std::size_t child, const DaySpan& birth, ReportRow& r) const {
@@ -507,11 +523,15 @@ void Reckoner::ParentChecks(std::size_t child, const DaySpan& birth, ReportRow& 
   }
 }
 
-void Reckoner::PersonRows(std::size_t i, std::vector<ReportRow>& out,
-                          std::vector<Annotation>& annotations) const {
+std::size_t Reckoner::PersonRows(std::size_t i, std::vector<Pending>& kept,
+                                 std::vector<Annotation>& annotations) const {
   const Person& p = tree_.people[i];
-  std::vector<Pending> rows;
-  rows.reserve(p.event_count + 2 * spouse_of_[i].size());
+  std::size_t used = 0;
+  const auto next = [&]() -> Pending& {
+    if (used == kept.size())
+      kept.emplace_back();
+    return kept[used++];
+  };
   bool birth_seen = false;
   bool has_birth_date = false;
   std::optional<LinePlace> dateless_birth;
@@ -532,7 +552,7 @@ void Reckoner::PersonRows(std::size_t i, std::vector<ReportRow>& out,
     if (the_birth)
       birth_seen = true;
     const bool is_birth = e.tag() == "BIRT" || the_birth;
-    rows.push_back(Reckon(i, e.tag(), e.date(), e.age(), is_birth, the_birth));
+    Reckon(next(), i, e.tag(), e.date(), e.age(), is_birth, the_birth);
   }
   for (const std::size_t f : spouse_of_[i]) {
     const Family& fam = tree_.families[f];
@@ -542,11 +562,11 @@ void Reckoner::PersonRows(std::size_t i, std::vector<ReportRow>& out,
       const std::string_view age = husband ? e.husband_age : e.wife_age;
       if (e.date.empty() && age.empty())
         continue;
-      rows.push_back(
-          Reckon(i, e.tag, e.date, age, false, false, spouse != i ? spouse : std::nullopt));
+      Reckon(next(), i, e.tag, e.date, age, false, false, spouse != i ? spouse : std::nullopt);
     }
   }
 
+  const std::span<Pending> rows(kept.data(), used);
   // A person on a loop of ancestors: said on the row of their birth, or
   // their first row.
   if (loop_[i] != 0 && !rows.empty()) {
@@ -607,8 +627,7 @@ void Reckoner::PersonRows(std::size_t i, std::vector<ReportRow>& out,
       }
     }
   }
-  for (Pending& r : rows)
-    out.push_back(std::move(r.row));
+  return used;
 }
 
 }  // namespace
@@ -617,12 +636,11 @@ std::vector<Annotation> ReckonTree(const Tree& tree,
                                    const std::function<void(const ReportRow&)>& row) {
   const Reckoner reckoner(tree, 1);
   std::vector<Annotation> annotations;
-  std::vector<ReportRow> rows;
+  std::vector<Pending> rows;
   for (std::size_t i = 0; i < tree.people.size(); ++i) {
-    reckoner.PersonRows(i, rows, annotations);
-    for (const ReportRow& r : rows)
-      row(r);
-    rows.clear();
+    const std::size_t n = reckoner.PersonRows(i, rows, annotations);
+    for (std::size_t k = 0; k < n; ++k)
+      row(rows[k].row);
   }
   return annotations;
 }
@@ -695,12 +713,11 @@ std::vector<Annotation> ReckonTree(
         try {
           const std::size_t begin = std::min(people, batch + t * kShare);
           const std::size_t end = std::min(people, begin + kShare);
-          std::vector<ReportRow> rows;
+          std::vector<Pending> rows;
           for (std::size_t i = begin; i < end; ++i) {
-            reckoner.PersonRows(i, rows, found[base + t]);
-            for (const ReportRow& r : rows)
-              row(base + t, r);
-            rows.clear();
+            const std::size_t n = reckoner.PersonRows(i, rows, found[base + t]);
+            for (std::size_t k = 0; k < n; ++k)
+              row(base + t, rows[k].row);
           }
         } catch (...) {
           failed[base + t] = std::current_exception();
