@@ -110,9 +110,29 @@ std::string Quoted(std::string_view s) {
 struct Known {
   DaySpan birth, death;
   bool has_birth = false, has_death = false;
+  // Where the person's events hold the dates, with the days given of the
+  // values read (DateRead), so that their rows need not read them again;
+  // kNoEvent where the value cannot be taken as read (no such date, or a
+  // dual year, whose text the row needs).
+  static constexpr std::uint16_t kNoEvent = UINT16_MAX;
+  std::uint16_t birth_event = kNoEvent, death_event = kNoEvent;
+  std::uint8_t birth_days = 0, death_days = 0;
   const char* birth_tag = "BIRT";
   const char* death_tag = "DEAT";
 };
+
+// The days given of a date read, as Known keeps them, and the value again.
+std::uint8_t DaysGiven(const DateValue& v) {
+  return static_cast<std::uint8_t>((v.first_day_given ? 1 : 0) | (v.last_day_given ? 2 : 0));
+}
+DateValue DateRead(const DaySpan& span, std::uint8_t days) {
+  DateValue v;
+  v.status = DateValue::Status::kReckoned;
+  v.span = span;
+  v.first_day_given = (days & 1) != 0;
+  v.last_day_given = (days & 2) != 0;
+  return v;
+}
 
 // A problem's text with a note of the stand-ins it used: "born after the
 // mother's death (the mother's BURI in place of her death)".
@@ -150,12 +170,22 @@ bool AfterDeathAllowed(std::string_view tag) {
          tag == "EVEN" || tag == "FACT" || tag == "DIV" || tag == "DIVF" || tag == "ANUL";
 }
 
-DaySpan FirstDate(const Tree& tree, const Person& p, std::string_view tag, bool& found) {
+// The first date of a tag among a person's events; `event` and `days` for
+// Known.
+DaySpan FirstDate(const Tree& tree, const Person& p, std::string_view tag, bool& found,
+                  std::uint16_t& event, std::uint8_t& days) {
+  std::size_t at = 0;
+  event = Known::kNoEvent;
   for (const Event& e : tree.EventsOf(p)) {
+    ++at;
     if (e.tag() != tag || e.date().empty())
       continue;
     const DateValue v = ParseDate(e.date());
     found = v.status == DateValue::Status::kReckoned;
+    if (found && v.dual == DateValue::DualYear::kNone && at - 1 < Known::kNoEvent) {
+      event = static_cast<std::uint16_t>(at - 1);
+      days = DaysGiven(v);
+    }
     return v.span;
   }
   found = false;
@@ -195,13 +225,13 @@ class Reckoner {
       for (std::size_t i = begin; i < end; ++i) {
         Known& k = known_[i];
         for (const char* tag : {"BIRT", "CHR", "BAPM"}) {
-          k.birth = FirstDate(tree, tree.people[i], tag, k.has_birth);
+          k.birth = FirstDate(tree, tree.people[i], tag, k.has_birth, k.birth_event, k.birth_days);
           k.birth_tag = tag;
           if (k.has_birth)
             break;
         }
         for (const char* tag : {"DEAT", "BURI", "CREM"}) {
-          k.death = FirstDate(tree, tree.people[i], tag, k.has_death);
+          k.death = FirstDate(tree, tree.people[i], tag, k.has_death, k.death_event, k.death_days);
           k.death_tag = tag;
           if (k.has_death)
             break;
@@ -256,9 +286,10 @@ class Reckoner {
   // `is_birth`: a BIRT row, which has no age at itself; `the_birth`: the
   // person's first dated BIRT, which the family checks look at.
   // `spouse`: for a family event, the other spouse.
-  void Reckon(Pending& out, std::size_t person, std::string_view tag, std::string_view date,
-              std::string_view age, bool is_birth, bool the_birth,
-              std::optional<std::size_t> spouse = std::nullopt) const;
+  // `read`: the span of the date already read, with its days given, or null.
+  void Reckon(Pending& out, const DaySpan* read, std::uint8_t read_days, std::size_t person,
+              std::string_view tag, std::string_view date, std::string_view age, bool is_birth,
+              bool the_birth, std::optional<std::size_t> spouse = std::nullopt) const;
   void ParentChecks(std::size_t child, const DaySpan& birth, ReportRow& r) const;
   // Marks the people who are their own ancestors: those on a loop of
   // parent links (a strongly connected part of more than one person, or a
@@ -341,9 +372,9 @@ void Reckoner::FindLoops() {
   }
 }
 
-void Reckoner::Reckon(Pending& out, std::size_t person, std::string_view tag,
-                      std::string_view date_text, std::string_view age_text, bool is_birth,
-                      bool the_birth, std::optional<std::size_t> spouse) const {
+void Reckoner::Reckon(Pending& out, const DaySpan* read, std::uint8_t read_days, std::size_t person,
+                      std::string_view tag, std::string_view date_text, std::string_view age_text,
+                      bool is_birth, bool the_birth, std::optional<std::size_t> spouse) const {
   const Person& p = tree_.people[person];
   const Known& k = known_[person];
   out.estimate.reset();
@@ -360,7 +391,7 @@ void Reckoner::Reckon(Pending& out, std::size_t person, std::string_view tag,
   r.problem.clear();
   r.problems = ProblemSet{};
 
-  const DateValue date = ParseDate(date_text);
+  const DateValue date = read ? DateRead(*read, read_days) : ParseDate(date_text);
   const AgeValue age = ParseAge(age_text);
   if (date.status == DateValue::Status::kUnreadable)
     Add(r, ProblemKind::kDateUnreadable, "cannot read the date " + Quoted(r.date));
@@ -535,7 +566,10 @@ std::size_t Reckoner::PersonRows(std::size_t i, std::vector<Pending>& kept,
   bool birth_seen = false;
   bool has_birth_date = false;
   std::optional<LinePlace> dateless_birth;
+  const Known& known = known_[i];
+  std::size_t at = 0;
   for (const Event& e : tree_.EventsOf(p)) {
+    const std::size_t event = at++;
     if (e.tag() == "BIRT") {
       // A BIRT with an empty DATE line (a 7.0 date given only as a PHRASE)
       // gives no birth date, and takes no second DATE line either.
@@ -552,7 +586,12 @@ std::size_t Reckoner::PersonRows(std::size_t i, std::vector<Pending>& kept,
     if (the_birth)
       birth_seen = true;
     const bool is_birth = e.tag() == "BIRT" || the_birth;
-    Reckon(next(), i, e.tag(), e.date(), e.age(), is_birth, the_birth);
+    // The birth's and the death's dates were read for Known.
+    const bool birth_read = known.birth_event != Known::kNoEvent && event == known.birth_event;
+    const bool death_read = known.death_event != Known::kNoEvent && event == known.death_event;
+    const DaySpan* read = birth_read ? &known.birth : death_read ? &known.death : nullptr;
+    Reckon(next(), read, birth_read ? known.birth_days : known.death_days, i, e.tag(), e.date(),
+           e.age(), is_birth, the_birth);
   }
   for (const std::size_t f : spouse_of_[i]) {
     const Family& fam = tree_.families[f];
@@ -562,7 +601,8 @@ std::size_t Reckoner::PersonRows(std::size_t i, std::vector<Pending>& kept,
       const std::string_view age = husband ? e.husband_age : e.wife_age;
       if (e.date.empty() && age.empty())
         continue;
-      Reckon(next(), i, e.tag, e.date, age, false, false, spouse != i ? spouse : std::nullopt);
+      Reckon(next(), nullptr, 0, i, e.tag, e.date, age, false, false,
+             spouse != i ? spouse : std::nullopt);
     }
   }
 
