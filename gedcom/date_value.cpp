@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <chrono>
+#include <span>
 #include <vector>
 
 #include <date/julian.h>
@@ -64,18 +66,47 @@ std::string Upper(std::string_view s) {
 // The calendars a date may name.
 enum class NamedCalendar { kGregorian, kJulian, kFrench, kHebrew, kOther };
 
-// The words of a value, upper case, as views into `upper`.
-struct Tokens {
-  std::string upper;
-  std::vector<std::string_view> items;
+// The words of a value, upper case, as views into its upper-case copy. A
+// usual date fits the buffers inside; a longer one takes the heap.
+class Tokens {
+ public:
+  explicit Tokens(std::string_view text);
+  Tokens(const Tokens&) = delete;
+  Tokens& operator=(const Tokens&) = delete;
+
+  std::span<const std::string_view> items() const {
+    return more_.empty() ? std::span<const std::string_view>(inside_.data(), count_)
+                         : std::span<const std::string_view>(more_);
+  }
   std::string_view phrase;  // from a "(" to the end
+
+ private:
+  void Push(std::string_view item) {
+    if (more_.empty() && count_ < inside_.size()) {
+      inside_[count_++] = item;
+      return;
+    }
+    if (more_.empty())
+      more_.assign(inside_.begin(), inside_.begin() + count_);
+    more_.push_back(item);
+  }
+
+  std::array<char, 96> short_{};
+  std::string long_;
+  std::array<std::string_view, 12> inside_{};
+  std::size_t count_ = 0;
+  std::vector<std::string_view> more_;
 };
 
-void Tokenize(std::string_view text, Tokens& t) {
-  t.upper.assign(text);
-  for (char& c : t.upper)
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const std::string_view u = t.upper;
+Tokens::Tokens(std::string_view text) {
+  char* upper = short_.data();
+  if (text.size() > short_.size()) {
+    long_.resize(text.size());
+    upper = long_.data();
+  }
+  for (std::size_t c = 0; c < text.size(); ++c)
+    upper[c] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[c])));
+  const std::string_view u(upper, text.size());
   std::size_t i = 0;
   while (i < u.size()) {
     while (i < u.size() && (u[i] == ' ' || u[i] == '\t'))
@@ -83,7 +114,7 @@ void Tokenize(std::string_view text, Tokens& t) {
     if (i == u.size())
       break;
     if (u[i] == '(') {
-      t.phrase = u.substr(i);
+      phrase = u.substr(i);
       break;
     }
     std::size_t j = i;
@@ -95,7 +126,7 @@ void Tokenize(std::string_view text, Tokens& t) {
       if (close != std::string_view::npos)
         j = close + 1;
     }
-    t.items.push_back(u.substr(i, j - i));
+    Push(u.substr(i, j - i));
     i = j;
   }
 }
@@ -165,7 +196,7 @@ bool IsEpoch(std::string_view t) {
 }
 
 // One date of tokens [begin, end): [calendar] [[day] month] year [epoch].
-OneDate ReadDate(const std::vector<std::string_view>& tokens, std::size_t begin, std::size_t end) {
+OneDate ReadDate(std::span<const std::string_view> tokens, std::size_t begin, std::size_t end) {
   NamedCalendar calendar = NamedCalendar::kGregorian;
   bool named = false;
   std::string other_name;
@@ -357,9 +388,8 @@ int DaysInMonth(Calendar calendar, int year, int month) {
 DateValue ParseDate(std::string_view text) {
   // A fresh one each call: a thread_local with buffers is freed wrongly at
   // thread exit by MinGW-w64's runtime.
-  Tokens t;
-  Tokenize(text, t);
-  const std::vector<std::string_view>& k = t.items;
+  const Tokens t(text);
+  const std::span<const std::string_view> k = t.items();
   DateValue v;
   if (k.empty()) {
     if (t.phrase.empty())
@@ -523,21 +553,45 @@ AgeValue ParseAge(std::string_view text) {
   return a;
 }
 
-std::string FormatDay(const Day& day, bool version7) {
-  std::string out;
+namespace {
+
+void AppendNumber(int value, std::string& out) {
+  char digits[12];
+  const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, r.ptr);
+}
+
+}  // namespace
+
+void AppendDay(const Day& day, bool version7, std::string& out) {
   if (day.calendar == Calendar::kJulian)
-    out = version7 ? "JULIAN " : "@#DJULIAN@ ";
-  out += std::to_string(day.written.day);
+    out += version7 ? "JULIAN " : "@#DJULIAN@ ";
+  AppendNumber(day.written.day, out);
   out += ' ';
   out += kMonths[static_cast<std::size_t>(day.written.month - 1)];
   out += ' ';
-  out += std::to_string(day.written.year);
+  AppendNumber(day.written.year, out);
+}
+
+void AppendAge(const AgeSpan& age, std::string& out) {
+  AppendNumber(age.years, out);
+  out += "y ";
+  AppendNumber(age.months, out);
+  out += "m ";
+  AppendNumber(age.days, out);
+  out += 'd';
+}
+
+std::string FormatDay(const Day& day, bool version7) {
+  std::string out;
+  AppendDay(day, version7, out);
   return out;
 }
 
 std::string FormatAge(const AgeSpan& age) {
-  return std::to_string(age.years) + "y " + std::to_string(age.months) + "m " +
-         std::to_string(age.days) + "d";
+  std::string out;
+  AppendAge(age, out);
+  return out;
 }
 
 }  // namespace orvane::gedcom

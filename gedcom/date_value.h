@@ -111,5 +111,8 @@ AgeValue ParseAge(std::string_view text);
 std::string FormatDay(const Day& day, bool version7);
 // An age as a GEDCOM age: "40y 0m 0d".
 std::string FormatAge(const AgeSpan& age);
+// The same, added to the end of `out`.
+void AppendDay(const Day& day, bool version7, std::string& out);
+void AppendAge(const AgeSpan& age, std::string& out);
 
 }  // namespace orvane::gedcom

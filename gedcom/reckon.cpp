@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <span>
 #include <system_error>
 #include <thread>
 
@@ -61,17 +62,32 @@ std::optional<Day> BirthFrom(const Day& event, const AgeCounts& age, bool chosen
                        : MakeDay(event.calendar, b.year, b.month + 1, 1);
 }
 
-std::string SpanText(const DaySpan& s, bool version7) {
+void AppendSpan(const DaySpan& s, bool version7, std::string& out) {
   if (s.first && s.last) {
-    if (s.first->serial == s.last->serial)
-      return "CAL " + FormatDay(*s.first, version7);
-    return "BET " + FormatDay(*s.first, version7) + " AND " + FormatDay(*s.last, version7);
+    if (s.first->serial == s.last->serial) {
+      out += "CAL ";
+      AppendDay(*s.first, version7, out);
+      return;
+    }
+    out += "BET ";
+    AppendDay(*s.first, version7, out);
+    out += " AND ";
+    AppendDay(*s.last, version7, out);
+    return;
   }
-  if (s.first)
-    return "AFT " + FormatDay(*s.first, version7);
-  if (s.last)
-    return "BEF " + FormatDay(*s.last, version7);
-  return {};
+  if (s.first) {
+    out += "AFT ";
+    AppendDay(*s.first, version7, out);
+  } else if (s.last) {
+    out += "BEF ";
+    AppendDay(*s.last, version7, out);
+  }
+}
+
+std::string SpanText(const DaySpan& s, bool version7) {
+  std::string out;
+  AppendSpan(s, version7, out);
+  return out;
 }
 
 void Add(ReportRow& r, ProblemKind kind, std::string_view text) {
@@ -94,9 +110,29 @@ std::string Quoted(std::string_view s) {
 struct Known {
   DaySpan birth, death;
   bool has_birth = false, has_death = false;
+  // Where the person's events hold the dates, with the days given of the
+  // values read (DateRead), so that their rows need not read them again;
+  // kNoEvent where the value cannot be taken as read (no such date, or a
+  // dual year, whose text the row needs).
+  static constexpr std::uint16_t kNoEvent = UINT16_MAX;
+  std::uint16_t birth_event = kNoEvent, death_event = kNoEvent;
+  std::uint8_t birth_days = 0, death_days = 0;
   const char* birth_tag = "BIRT";
   const char* death_tag = "DEAT";
 };
+
+// The days given of a date read, as Known keeps them, and the value again.
+std::uint8_t DaysGiven(const DateValue& v) {
+  return static_cast<std::uint8_t>((v.first_day_given ? 1 : 0) | (v.last_day_given ? 2 : 0));
+}
+DateValue DateRead(const DaySpan& span, std::uint8_t days) {
+  DateValue v;
+  v.status = DateValue::Status::kReckoned;
+  v.span = span;
+  v.first_day_given = (days & 1) != 0;
+  v.last_day_given = (days & 2) != 0;
+  return v;
+}
 
 // A problem's text with a note of the stand-ins it used: "born after the
 // mother's death (the mother's BURI in place of her death)".
@@ -134,12 +170,22 @@ bool AfterDeathAllowed(std::string_view tag) {
          tag == "EVEN" || tag == "FACT" || tag == "DIV" || tag == "DIVF" || tag == "ANUL";
 }
 
-DaySpan FirstDate(const Tree& tree, const Person& p, std::string_view tag, bool& found) {
+// The first date of a tag among a person's events; `event` and `days` for
+// Known.
+DaySpan FirstDate(const Tree& tree, const Person& p, std::string_view tag, bool& found,
+                  std::uint16_t& event, std::uint8_t& days) {
+  std::size_t at = 0;
+  event = Known::kNoEvent;
   for (const Event& e : tree.EventsOf(p)) {
+    ++at;
     if (e.tag() != tag || e.date().empty())
       continue;
     const DateValue v = ParseDate(e.date());
     found = v.status == DateValue::Status::kReckoned;
+    if (found && v.dual == DateValue::DualYear::kNone && at - 1 < Known::kNoEvent) {
+      event = static_cast<std::uint16_t>(at - 1);
+      days = DaysGiven(v);
+    }
     return v.span;
   }
   found = false;
@@ -149,6 +195,25 @@ DaySpan FirstDate(const Tree& tree, const Person& p, std::string_view tag, bool&
 struct Parents {
   std::optional<std::size_t> father, mother;
 };
+
+// A row as it is reckoned, with what the person's other rows need of it.
+// The rows of one person after another are reckoned into the same ones, so
+// that their strings keep their room.
+struct Pending {
+  ReportRow row;
+  std::optional<DaySpan> estimate;
+  std::string_view tag;
+  bool the_birth = false;
+};
+
+// A value as UTF-8, into the room `out` has.
+void AssignUtf8(std::string_view bytes, Charset charset, std::string& out) {
+  if (std::all_of(bytes.begin(), bytes.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    out.assign(bytes);
+  else
+    out = ToUtf8(bytes, charset);
+}
 
 class Reckoner {
  public:
@@ -160,13 +225,13 @@ class Reckoner {
       for (std::size_t i = begin; i < end; ++i) {
         Known& k = known_[i];
         for (const char* tag : {"BIRT", "CHR", "BAPM"}) {
-          k.birth = FirstDate(tree, tree.people[i], tag, k.has_birth);
+          k.birth = FirstDate(tree, tree.people[i], tag, k.has_birth, k.birth_event, k.birth_days);
           k.birth_tag = tag;
           if (k.has_birth)
             break;
         }
         for (const char* tag : {"DEAT", "BURI", "CREM"}) {
-          k.death = FirstDate(tree, tree.people[i], tag, k.has_death);
+          k.death = FirstDate(tree, tree.people[i], tag, k.has_death, k.death_event, k.death_days);
           k.death_tag = tag;
           if (k.has_death)
             break;
@@ -212,24 +277,19 @@ class Reckoner {
     FindLoops();
   }
 
-  // The rows and the annotation of person i.
-  void PersonRows(std::size_t i, std::vector<ReportRow>& rows,
-                  std::vector<Annotation>& annotations) const;
+  // The rows and the annotation of person i: the first of `rows`, as many
+  // as it returns, the others left for the next person's.
+  std::size_t PersonRows(std::size_t i, std::vector<Pending>& rows,
+                         std::vector<Annotation>& annotations) const;
 
  private:
-  struct Pending {
-    ReportRow row;
-    std::optional<DaySpan> estimate;
-    std::string_view tag;
-    bool the_birth = false;
-  };
-
   // `is_birth`: a BIRT row, which has no age at itself; `the_birth`: the
   // person's first dated BIRT, which the family checks look at.
   // `spouse`: for a family event, the other spouse.
-  Pending Reckon(std::size_t person, std::string_view tag, std::string_view date,
-                 std::string_view age, bool is_birth, bool the_birth,
-                 std::optional<std::size_t> spouse = std::nullopt) const;
+  // `read`: the span of the date already read, with its days given, or null.
+  void Reckon(Pending& out, const DaySpan* read, std::uint8_t read_days, std::size_t person,
+              std::string_view tag, std::string_view date, std::string_view age, bool is_birth,
+              bool the_birth, std::optional<std::size_t> spouse = std::nullopt) const;
   void ParentChecks(std::size_t child, const DaySpan& birth, ReportRow& r) const;
   // Marks the people who are their own ancestors: those on a loop of
   // parent links (a strongly connected part of more than one person, or a
@@ -312,23 +372,26 @@ void Reckoner::FindLoops() {
   }
 }
 
-Reckoner::Pending Reckoner::Reckon(std::size_t person, std::string_view tag,
-                                   std::string_view date_text, std::string_view age_text,
-                                   bool is_birth, bool the_birth,
-                                   std::optional<std::size_t> spouse) const {
+void Reckoner::Reckon(Pending& out, const DaySpan* read, std::uint8_t read_days, std::size_t person,
+                      std::string_view tag, std::string_view date_text, std::string_view age_text,
+                      bool is_birth, bool the_birth, std::optional<std::size_t> spouse) const {
   const Person& p = tree_.people[person];
   const Known& k = known_[person];
-  Pending out;
+  out.estimate.reset();
   out.tag = tag;
   out.the_birth = the_birth;
   ReportRow& r = out.row;
   r.id = p.id;
   r.name = p.name;
   r.event = tag;
-  r.date = ToUtf8(date_text, tree_.charset);
-  r.age = ToUtf8(age_text, tree_.charset);
+  AssignUtf8(date_text, tree_.charset, r.date);
+  AssignUtf8(age_text, tree_.charset, r.age);
+  r.age_reckoned.clear();
+  r.birth_estimated.clear();
+  r.problem.clear();
+  r.problems = ProblemSet{};
 
-  const DateValue date = ParseDate(date_text);
+  const DateValue date = read ? DateRead(*read, read_days) : ParseDate(date_text);
   const AgeValue age = ParseAge(age_text);
   if (date.status == DateValue::Status::kUnreadable)
     Add(r, ProblemKind::kDateUnreadable, "cannot read the date " + Quoted(r.date));
@@ -363,9 +426,11 @@ Reckoner::Pending Reckoner::Reckon(std::size_t person, std::string_view tag,
       const AgeSpan oldest = AgeAt(*b.first, *e.last);
       const AgeSpan youngest =
           b.last->serial <= e.first->serial ? AgeAt(*b.last, *e.first) : AgeSpan{0, 0, 0};
-      r.age_reckoned = FormatAge(youngest);
-      if (!(youngest == oldest))
-        r.age_reckoned += " to " + FormatAge(oldest);
+      AppendAge(youngest, r.age_reckoned);
+      if (!(youngest == oldest)) {
+        r.age_reckoned += " to ";
+        AppendAge(oldest, r.age_reckoned);
+      }
       over_120 = Over(youngest, 120);
     }
   }
@@ -395,7 +460,7 @@ Reckoner::Pending Reckoner::Reckon(std::size_t person, std::string_view tag,
       if (refused) {
         Add(r, ProblemKind::kEncodeRefused);
       } else if (estimate.first || estimate.last) {
-        r.birth_estimated = SpanText(estimate, tree_.version7);
+        AppendSpan(estimate, tree_.version7, r.birth_estimated);
         out.estimate = estimate;
         if (k.has_birth && !is_birth) {
           const bool apart =
@@ -432,7 +497,6 @@ Reckoner::Pending Reckoner::Reckon(std::size_t person, std::string_view tag,
     ParentChecks(person, e, r);
   if (over_120)
     Add(r, ProblemKind::kOver120);
-  return out;
 }
 
 void Reckoner::ParentChecks(std::size_t child, const DaySpan& birth, ReportRow& r) const {
@@ -490,15 +554,22 @@ void Reckoner::ParentChecks(std::size_t child, const DaySpan& birth, ReportRow& 
   }
 }
 
-void Reckoner::PersonRows(std::size_t i, std::vector<ReportRow>& out,
-                          std::vector<Annotation>& annotations) const {
+std::size_t Reckoner::PersonRows(std::size_t i, std::vector<Pending>& kept,
+                                 std::vector<Annotation>& annotations) const {
   const Person& p = tree_.people[i];
-  std::vector<Pending> rows;
-  rows.reserve(p.event_count + 2 * spouse_of_[i].size());
+  std::size_t used = 0;
+  const auto next = [&]() -> Pending& {
+    if (used == kept.size())
+      kept.emplace_back();
+    return kept[used++];
+  };
   bool birth_seen = false;
   bool has_birth_date = false;
   std::optional<LinePlace> dateless_birth;
+  const Known& known = known_[i];
+  std::size_t at = 0;
   for (const Event& e : tree_.EventsOf(p)) {
+    const std::size_t event = at++;
     if (e.tag() == "BIRT") {
       // A BIRT with an empty DATE line (a 7.0 date given only as a PHRASE)
       // gives no birth date, and takes no second DATE line either.
@@ -515,7 +586,12 @@ void Reckoner::PersonRows(std::size_t i, std::vector<ReportRow>& out,
     if (the_birth)
       birth_seen = true;
     const bool is_birth = e.tag() == "BIRT" || the_birth;
-    rows.push_back(Reckon(i, e.tag(), e.date(), e.age(), is_birth, the_birth));
+    // The birth's and the death's dates were read for Known.
+    const bool birth_read = known.birth_event != Known::kNoEvent && event == known.birth_event;
+    const bool death_read = known.death_event != Known::kNoEvent && event == known.death_event;
+    const DaySpan* read = birth_read ? &known.birth : death_read ? &known.death : nullptr;
+    Reckon(next(), read, birth_read ? known.birth_days : known.death_days, i, e.tag(), e.date(),
+           e.age(), is_birth, the_birth);
   }
   for (const std::size_t f : spouse_of_[i]) {
     const Family& fam = tree_.families[f];
@@ -525,11 +601,12 @@ void Reckoner::PersonRows(std::size_t i, std::vector<ReportRow>& out,
       const std::string_view age = husband ? e.husband_age : e.wife_age;
       if (e.date.empty() && age.empty())
         continue;
-      rows.push_back(
-          Reckon(i, e.tag, e.date, age, false, false, spouse != i ? spouse : std::nullopt));
+      Reckon(next(), nullptr, 0, i, e.tag, e.date, age, false, false,
+             spouse != i ? spouse : std::nullopt);
     }
   }
 
+  const std::span<Pending> rows(kept.data(), used);
   // A person on a loop of ancestors: said on the row of their birth, or
   // their first row.
   if (loop_[i] != 0 && !rows.empty()) {
@@ -590,8 +667,7 @@ void Reckoner::PersonRows(std::size_t i, std::vector<ReportRow>& out,
       }
     }
   }
-  for (Pending& r : rows)
-    out.push_back(std::move(r.row));
+  return used;
 }
 
 }  // namespace
@@ -600,12 +676,11 @@ std::vector<Annotation> ReckonTree(const Tree& tree,
                                    const std::function<void(const ReportRow&)>& row) {
   const Reckoner reckoner(tree, 1);
   std::vector<Annotation> annotations;
-  std::vector<ReportRow> rows;
+  std::vector<Pending> rows;
   for (std::size_t i = 0; i < tree.people.size(); ++i) {
-    reckoner.PersonRows(i, rows, annotations);
-    for (const ReportRow& r : rows)
-      row(r);
-    rows.clear();
+    const std::size_t n = reckoner.PersonRows(i, rows, annotations);
+    for (std::size_t k = 0; k < n; ++k)
+      row(rows[k].row);
   }
   return annotations;
 }
@@ -678,12 +753,11 @@ std::vector<Annotation> ReckonTree(
         try {
           const std::size_t begin = std::min(people, batch + t * kShare);
           const std::size_t end = std::min(people, begin + kShare);
-          std::vector<ReportRow> rows;
+          std::vector<Pending> rows;
           for (std::size_t i = begin; i < end; ++i) {
-            reckoner.PersonRows(i, rows, found[base + t]);
-            for (const ReportRow& r : rows)
-              row(base + t, r);
-            rows.clear();
+            const std::size_t n = reckoner.PersonRows(i, rows, found[base + t]);
+            for (std::size_t k = 0; k < n; ++k)
+              row(base + t, rows[k].row);
           }
         } catch (...) {
           failed[base + t] = std::current_exception();

@@ -2,7 +2,10 @@
 // Copyright (C) 2026 Orvane developers
 #include "gedcom/report.h"
 
+#include <array>
+#include <cstring>
 #include <istream>
+#include <span>
 #include <streambuf>
 
 #include "gedcom/annotate.h"
@@ -141,19 +144,33 @@ std::string CsvHeader(char delimiter) {
   return header;
 }
 
-void AppendCsvRecord(const ReportRow& r, char delimiter, std::string& out) {
-  const std::string_view fields[] = {r.id,  r.name,         r.event,           r.date,
-                                     r.age, r.age_reckoned, r.birth_estimated, r.problem};
+namespace {
+
+// The bytes that make a field quoted: a quote or a line end (bit 1), and
+// each delimiter the command line offers (its own bit).
+constexpr std::array<std::uint8_t, 256> kCsvMarks = [] {
+  std::array<std::uint8_t, 256> t{};
+  t['"'] = t['\r'] = t['\n'] = 1;
+  t[','] |= 2;
+  t[';'] |= 4;
+  t['\t'] |= 8;
+  return t;
+}();
+
+bool Formula(std::string_view value) {
+  return !value.empty() && (value[0] == '=' || value[0] == '+' || value[0] == '-' ||
+                            value[0] == '@' || value[0] == '\t' || value[0] == '\r');
+}
+
+// A record with a field to quote, a field at a time.
+void AppendQuotedRecord(std::span<const std::string_view, 8> fields, char delimiter,
+                        std::string& out) {
   bool first = true;
   for (const std::string_view value : fields) {
     if (!first)
       out += delimiter;
     first = false;
-    // A cell a spreadsheet would take for a formula is written as text,
-    // with the usual leading apostrophe.
-    const bool formula =
-        !value.empty() && (value[0] == '=' || value[0] == '+' || value[0] == '-' ||
-                           value[0] == '@' || value[0] == '\t' || value[0] == '\r');
+    const bool formula = Formula(value);
     bool plain = true;
     for (const char c : value)
       plain &= c != delimiter && c != '"' && c != '\r' && c != '\n';
@@ -177,6 +194,43 @@ void AppendCsvRecord(const ReportRow& r, char delimiter, std::string& out) {
     out += '"';
   }
   out += '\n';
+}
+
+}  // namespace
+
+void AppendCsvRecord(const ReportRow& r, char delimiter, std::string& out) {
+  const std::string_view fields[] = {r.id,  r.name,         r.event,           r.date,
+                                     r.age, r.age_reckoned, r.birth_estimated, r.problem};
+  const std::uint8_t mask = delimiter == ',' ? 3 : delimiter == ';' ? 5 : delimiter == '\t' ? 9 : 0;
+  // Mostly no field is quoted: the record is then copied in one go.
+  std::size_t size = std::size(fields);  // the delimiters and the line end
+  std::uint8_t marks = 0;
+  for (const std::string_view value : fields) {
+    size += value.size() + 1;  // and room for an apostrophe
+    for (const char c : value)
+      marks |= kCsvMarks[static_cast<unsigned char>(c)];
+  }
+  if (mask == 0 || (marks & mask) != 0) {
+    AppendQuotedRecord(fields, delimiter, out);
+    return;
+  }
+  const std::size_t at = out.size();
+  out.resize(at + size);
+  char* w = out.data() + at;
+  for (std::size_t f = 0; f < std::size(fields); ++f) {
+    if (f > 0)
+      *w++ = delimiter;
+    const std::string_view value = fields[f];
+    // A cell a spreadsheet would take for a formula is written as text,
+    // with the usual leading apostrophe.
+    if (Formula(value))
+      *w++ = '\'';
+    if (!value.empty())
+      std::memcpy(w, value.data(), value.size());
+    w += value.size();
+  }
+  *w++ = '\n';
+  out.resize(static_cast<std::size_t>(w - out.data()));
 }
 
 std::string ReportCsv(const Report& report, char delimiter) {

@@ -506,6 +506,41 @@ TEST(ReckonTree, LetsChristeningsAndBurialsStandInForBirthsAndDeaths) {
   EXPECT_EQ(r.rows[1].age_reckoned, "41y 0m 0d");
 }
 
+// The birth and death dates the checks take are read once; each row still
+// shows its own event's date: a second BIRT or DEAT, a dual year read as
+// either year, a date not to the day with an age to the day, and the
+// christening and burial standing in.
+TEST(ReckonTree, EachRowReckonsItsOwnEventsDate) {
+  const Result r = Reckon(
+      "0 @I1@ INDI\n1 NAME Ann /Bell/\n"
+      "1 BIRT\n2 DATE 11 JUN 1731/32\n1 BIRT\n2 DATE 1 JAN 1740\n"
+      "1 DEAT\n2 DATE JUN 1791\n2 AGE 59y 0m 0d\n1 DEAT\n2 DATE 1 JAN 1800\n2 AGE 68y\n"
+      "0 @I2@ INDI\n1 NAME Tom /Bell/\n1 CHR\n2 DATE ABT 1750\n"
+      "1 BURI\n2 DATE 6 JUN 1760\n2 AGE 9y 2m 5d\n1 CENS\n2 DATE 1761\n");
+  const std::vector<std::vector<std::string>> expected = {
+      {"BIRT", "11 JUN 1731/32", "", "", "",
+       "the dual year 1731/32 is not of a day of 1 JAN to 24 MAR: read as either year"},
+      {"BIRT", "1 JAN 1740", "", "", "", ""},
+      {"DEAT", "JUN 1791", "59y 0m 0d", "58y 11m 20d to 60y 0m 19d",
+       "BET 1 JUN 1732 AND 30 JUN 1732", ""},
+      {"DEAT", "1 JAN 1800", "68y", "67y 6m 20d to 68y 6m 20d", "BET 2 JAN 1731 AND 1 JAN 1732",
+       ""},
+      {"CHR", "ABT 1750", "", "", "", ""},
+      {"BURI", "6 JUN 1760", "9y 2m 5d", "9y 5m 6d to 10y 5m 5d", "CAL 1 APR 1751",
+       "the recorded age disagrees with the birth date (CHR in place of the birth)"},
+      {"CENS", "1761", "", "10y 0m 1d to 11y 11m 30d", "",
+       "the event is after the death (BURI in place of the death)"},
+  };
+  ASSERT_EQ(r.rows.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const Row& row = r.rows[i];
+    EXPECT_EQ((std::vector<std::string>{row.event, row.date, row.age, row.age_reckoned,
+                                        row.birth_estimated, row.problem}),
+              expected[i])
+        << "row " << i;
+  }
+}
+
 TEST(ReckonTree, ChecksOnlyChildrenBornToTheFamily) {
   const std::string born = "1 BIRT\n2 DATE 1815\n";
   const std::string after_both =

@@ -398,6 +398,44 @@ TEST(AppendCsvRecord, WritesFormulaLikeCellsAsText) {
   EXPECT_EQ(record, "\"'\tI1\"\t\t\t\t\t\t\t\n");
 }
 
+// A field is quoted for a delimiter, a quote or a line end anywhere in it,
+// in a long field as in a short one; bytes near them (and the bytes of
+// UTF-8) leave it plain.
+TEST(AppendCsvRecord, QuotesAFieldWhereverItsMarkStands) {
+  const auto quoted = [](std::string_view v) {
+    std::string q = "\"";
+    for (const char c : v)
+      q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return q + "\"";
+  };
+  for (const char delimiter : {',', ';', '\t', '|'}) {
+    const std::string d(1, delimiter);
+    for (const char mark : {delimiter, '"', '\r', '\n'}) {
+      for (std::size_t at = 4; at < 24; ++at) {
+        std::string name = "Ann \xC3\xA9lise Bront\xC3\xAB of Haworth";
+        name[at] = mark;
+        ReportRow row;
+        row.id = "I1";
+        row.name = name;
+        std::string record;
+        AppendCsvRecord(row, delimiter, record);
+        EXPECT_EQ(record, "I1" + d + quoted(name) + d + d + d + d + d + d + "\n")
+            << static_cast<int>(delimiter) << " " << static_cast<int>(mark) << " at " << at;
+      }
+    }
+    for (const char near : {'!', '#', '+', '-', ':', '<', '\x0B', '\x0C', '\x7F', '\x80', '\xFF'}) {
+      if (near == delimiter)
+        continue;
+      const std::string name = std::string("Ann Bell of the parish ") + near + " church";
+      ReportRow row;
+      row.name = name;
+      std::string record;
+      AppendCsvRecord(row, delimiter, record);
+      EXPECT_EQ(record, d + name + d + d + d + d + d + d + "\n") << static_cast<int>(near);
+    }
+  }
+}
+
 TEST(MakeReport, WarnsOfAKnownTagUnderTheWrongRecord) {
   const Report r = MakeReport(
       "0 HEAD\n0 @I1@ INDI\n1 MARR\n2 DATE 1820\n1 DIV\n1 MARR\n0 @F1@ FAM\n1 HUSB @I1@\n"
