@@ -104,10 +104,9 @@ struct TagInfo {
   std::uint8_t family_event = 0;  // the place in kFamilyEventTags
 };
 
-// The known tags in an open-addressed table of packed tags. A tag's kind
-// and event places are found by its packed key alone (which does not tell
-// "INDI" from the same behind NUL bytes); its id only where the length
-// matches too.
+// The known tags in an open-addressed table of packed tags. The packed key
+// alone does not tell "INDI" from the same behind NUL bytes: a tag is known
+// only where its length matches too.
 class TagTable {
  public:
   TagTable() {
@@ -131,12 +130,8 @@ class TagTable {
     if (key == 0)
       return {};
     for (std::size_t i = Slot(key);; i = (i + 1) % kSlots) {
-      if (keys_[i] == key) {
-        TagInfo info = infos_[i];
-        if (sizes_[i] != tag.size())
-          info.id = TagId::kOther;
-        return info;
-      }
+      if (keys_[i] == key)
+        return sizes_[i] == tag.size() ? infos_[i] : TagInfo{};
       if (keys_[i] == 0)
         return {};
     }

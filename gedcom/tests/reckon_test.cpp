@@ -313,6 +313,16 @@ TEST(ReadTree, PassesOverWhatItCannotUseWithAWarningNamingTheLine) {
   EXPECT_EQ(r.rows[0].event, "DEAT");
 }
 
+TEST(ReadTree, ATagBehindNulBytesIsNotTheTagItself) {
+  using namespace std::string_literals;
+  const Result r =
+      Reckon("0 @I1@ INDI\n1 \0\0BIRT\n2 DATE 1 JAN 1700\n1 DEAT\n2 DATE 1 JAN 1750\n"s);
+  ASSERT_EQ(r.rows.size(), 1u);
+  EXPECT_EQ(r.rows[0].event, "DEAT");
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_EQ(r.warnings[0], "line 6: unknown tag \0\0BIRT passed over"s);
+}
+
 TEST(ReadTree, JoinsContinuedValues) {
   const Result r = Reckon(
       "0 @I1@ INDI\n1 NAME Anne Marie\n2 CONC  /Bell/\n1 DEAT\n2 DATE 6 JUN\n3 CONC  1841\n"
