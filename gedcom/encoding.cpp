@@ -174,15 +174,17 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-std::string ToUtf8(std::string_view bytes, Charset charset) {
+void ToUtf8(std::string_view bytes, Charset charset, std::string& out) {
   if (std::all_of(bytes.begin(), bytes.end(),
-                  [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-    return std::string(bytes);
-  std::string out;
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    out.assign(bytes);
+    return;
+  }
+  out.clear();
   out.reserve(bytes.size() + bytes.size() / 4);
   if (charset == Charset::kAnsel) {
     AnselToUtf8(bytes, out);
-    return out;
+    return;
   }
   const std::array<char32_t, 128>* table = charset == Charset::kCp437      ? &tables::kCp437
                                            : charset == Charset::kMacRoman ? &tables::kMacRoman
@@ -205,6 +207,11 @@ std::string ToUtf8(std::string_view bytes, Charset charset) {
     AppendUtf8(out, (*table)[b - 0x80]);
     ++i;
   }
+}
+
+std::string ToUtf8(std::string_view bytes, Charset charset) {
+  std::string out;
+  ToUtf8(bytes, charset, out);
   return out;
 }
 

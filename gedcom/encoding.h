@@ -47,6 +47,8 @@ CharsetName CharsetFromName(std::string_view name);
 // with it as NFC has it (gedcom/encoding_tables.h): the marks of a letter in
 // canonical order, each composed with it where Unicode composes them.
 std::string ToUtf8(std::string_view bytes, Charset charset);
+// The same into `out`, in the room it has.
+void ToUtf8(std::string_view bytes, Charset charset, std::string& out);
 
 // Appends the code point as UTF-8 (U+FFFD for one that is not a character).
 void AppendUtf8(std::string& out, char32_t c);

@@ -206,15 +206,6 @@ struct Pending {
   bool the_birth = false;
 };
 
-// A value as UTF-8, into the room `out` has.
-void AssignUtf8(std::string_view bytes, Charset charset, std::string& out) {
-  if (std::all_of(bytes.begin(), bytes.end(),
-                  [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-    out.assign(bytes);
-  else
-    out = ToUtf8(bytes, charset);
-}
-
 class Reckoner {
  public:
   Reckoner(const Tree& tree, unsigned threads) : tree_(tree) {
@@ -384,8 +375,8 @@ void Reckoner::Reckon(Pending& out, const DaySpan* read, std::uint8_t read_days,
   r.id = p.id;
   r.name = p.name;
   r.event = tag;
-  AssignUtf8(date_text, tree_.charset, r.date);
-  AssignUtf8(age_text, tree_.charset, r.age);
+  ToUtf8(date_text, tree_.charset, r.date);
+  ToUtf8(age_text, tree_.charset, r.age);
   r.age_reckoned.clear();
   r.birth_estimated.clear();
   r.problem.clear();

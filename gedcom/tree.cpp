@@ -98,8 +98,8 @@ constexpr std::uint64_t Packed(std::string_view tag) {
 
 // All that the reading needs of a tag.
 struct TagInfo {
-  std::uint8_t kind = 0;          // TagKind
-  TagId id = TagId::kOther;       // only for the tag's very bytes
+  std::uint8_t kind = 0;  // TagKind
+  TagId id = TagId::kOther;
   std::uint8_t person_event = 0;  // the place in kPersonEventTags
   std::uint8_t family_event = 0;  // the place in kFamilyEventTags
 };
@@ -231,16 +231,19 @@ class PersonIndex {
   std::size_t count_ = 0;
 };
 
+bool Blank(char c) {
+  return c == ' ' || c == '\t';
+}
+
 // Without the blanks at either end (a loop: find_first_not_of looks each
 // byte up in its set of two with a call of its own).
 std::string_view Trim(std::string_view s) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
   std::size_t b = 0, e = s.size();
-  while (b != e && blank(s[b]))
+  while (b != e && Blank(s[b]))
     ++b;
   if (b == e)
     return {};
-  while (blank(s[e - 1]))
+  while (Blank(s[e - 1]))
     --e;
   return s.substr(b, e - b);
 }
@@ -254,10 +257,6 @@ std::string_view Pointer(std::string_view value) {
 }
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool Blank(char c) {
-  return c == ' ' || c == '\t';
-}
 
 // A record's first line read loosely: `0 @I2@INDI`, `0@I2@ INDI`,
 // `0  @I2@ INDI`, `00 @I2@ INDI` and any of them behind byte-order marks
@@ -1110,17 +1109,7 @@ class RangeBuffer final : public std::streambuf {
   int_type underflow() override {
     if (gptr() < egptr())
       return traits_type::to_int_type(*gptr());
-    if (failure_ || offset_ >= end_)
-      return traits_type::eof();
-    std::size_t got = 0;
-    try {
-      got = source_.ReadAt(
-          offset_, buffer_,
-          static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer_, end_ - offset_)));
-    } catch (...) {
-      failure_ = std::current_exception();
-    }
-    offset_ = got == 0 ? end_ : offset_ + got;
+    const std::size_t got = ReadSome(buffer_, sizeof buffer_);
     setg(buffer_, buffer_, buffer_ + got);
     return got == 0 ? traits_type::eof() : traits_type::to_int_type(*gptr());
   }
@@ -1130,22 +1119,31 @@ class RangeBuffer final : public std::streambuf {
     if (n < static_cast<std::streamsize>(sizeof buffer_) || gptr() < egptr())
       return std::streambuf::xsgetn(s, n);
     std::streamsize done = 0;
-    while (done < n && !failure_ && offset_ < end_) {
-      std::size_t got = 0;
-      try {
-        got = source_.ReadAt(offset_, s + done,
-                             static_cast<std::size_t>(std::min<std::uint64_t>(
-                                 static_cast<std::uint64_t>(n - done), end_ - offset_)));
-      } catch (...) {
-        failure_ = std::current_exception();
-      }
-      offset_ = got == 0 ? end_ : offset_ + got;
+    while (done < n) {
+      const std::size_t got = ReadSome(s + done, static_cast<std::size_t>(n - done));
+      if (got == 0)
+        break;
       done += static_cast<std::streamsize>(got);
     }
     return done;
   }
 
  private:
+  // Up to `size` bytes of the stretch at `to`; 0 at its end or once the
+  // source has failed.
+  std::size_t ReadSome(char* to, std::size_t size) {
+    if (failure_ || offset_ >= end_)
+      return 0;
+    std::size_t got = 0;
+    try {
+      got = source_.ReadAt(offset_, to,
+                           static_cast<std::size_t>(std::min<std::uint64_t>(size, end_ - offset_)));
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+    offset_ = got == 0 ? end_ : offset_ + got;
+    return got;
+  }
   PieceSource& source_;
   std::uint64_t offset_, end_;
   std::exception_ptr failure_;
@@ -1455,6 +1453,11 @@ ReadResult ReadTree(PieceSource& source, const Warn& warn, const ReadOptions& op
 
 std::vector<std::uint64_t> CutPoints(PieceSource& source, std::size_t pieces) {
   return FindCuts(source, source.Size(), pieces);
+}
+
+std::vector<std::uint64_t> CutPoints(std::string_view bytes, std::size_t pieces) {
+  MemorySource source(bytes);
+  return CutPoints(source, pieces);
 }
 
 ReadResult ReadTree(std::string_view bytes, const Warn& warn, const ReadOptions& options) {

@@ -214,6 +214,7 @@ ReadResult ReadTree(std::string_view bytes, const Warn& warn, const ReadOptions&
 // first lines of the pieces after the first, rising. A share of the file
 // with no line that plainly begins a record gives no cut.
 std::vector<std::uint64_t> CutPoints(PieceSource& source, std::size_t pieces);
+std::vector<std::uint64_t> CutPoints(std::string_view bytes, std::size_t pieces);
 
 // "Veit /Bach/" -> "Veit Bach": the slashes around the surname taken out,
 // blanks collapsed; any other slash stays ("http://x").

@@ -111,27 +111,10 @@ void ExpectSameReadings(const std::string& bytes, const std::string& what,
       ExpectSame(Read(bytes, 2, limits, {cut}), one, what + ", cut at " + std::to_string(cut));
 }
 
-class Bytes final : public PieceSource {
- public:
-  explicit Bytes(std::string_view bytes) : bytes_(bytes) {}
-  std::uint64_t Size() const override { return bytes_.size(); }
-  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
-    if (offset >= bytes_.size())
-      return 0;
-    const std::size_t n = std::min<std::size_t>(size, bytes_.size() - offset);
-    std::memcpy(buffer, bytes_.data() + offset, n);
-    return n;
-  }
-
- private:
-  std::string_view bytes_;
-};
-
 // The start of every line that plainly begins a record: the cuts of a
 // piece for every byte.
 std::vector<std::uint64_t> EveryCut(const std::string& bytes) {
-  Bytes source(bytes);
-  return CutPoints(source, std::max<std::size_t>(bytes.size(), 1));
+  return CutPoints(bytes, std::max<std::size_t>(bytes.size(), 1));
 }
 
 TEST(ReadTreeInPieces, GivesWhatOneThreadGivesForTheRealTrees) {
@@ -306,8 +289,7 @@ TEST(CutPoints, CutsOnlyBeforeLinesThatPlainlyBeginARecord) {
       {"0 HEAD\n1 NOTE abcdefghijkl\n0 TRLR", 2, {}},
   };
   for (const Case& c : cases) {
-    Bytes source(c.text);
-    EXPECT_EQ(CutPoints(source, c.pieces), c.cuts) << c.text;
+    EXPECT_EQ(CutPoints(c.text, c.pieces), c.cuts) << c.text;
   }
 }
 
